@@ -1,0 +1,37 @@
+include(GoogleTest)
+
+# larkspan_add_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>])
+# One gtest executable per unit; every case becomes a ctest test with one label. ctest selects
+# labels by regular expression: "unit" and "unit-threaded" run under ASan+UBSan in CI, and
+# "unit-threaded" under TSan as well. Real-program tests use "e2e" or "browser".
+function(larkspan_add_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${ARG_LABEL})
+endfunction()
+
+# larkspan_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
+# Benchmarks are built with the tests but run by scripts/bench, never as timed assertions.
+function(larkspan_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+endfunction()
+
+# Adds every immediate subfolder of the current folder that has a CMakeLists.txt, so areas
+# can be added without editing a shared list.
+function(larkspan_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

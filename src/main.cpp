@@ -1,0 +1,5 @@
+#include "lib/run_shell.h"
+
+int main() {
+  larkspan::run_shell();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+namespace larkspan {
+
+// A silent desktop notification attributed to the application identifier: a heading and a
+// body, no actions. Showing one hands the display to the task runtime and never waits.
+struct DesktopNotice {
+  std::string title;
+  std::string body;
+};
+
+}  // namespace larkspan

@@ -1,0 +1,16 @@
+#include "platform/state_registry.h"
+
+namespace larkspan {
+
+bool StateRegistry::insert(std::type_index type, std::shared_ptr<void> value) {
+  std::lock_guard lock(mutex_);
+  return values_.try_emplace(type, std::move(value)).second;
+}
+
+std::shared_ptr<void> StateRegistry::find(std::type_index type) const {
+  std::lock_guard lock(mutex_);
+  auto it = values_.find(type);
+  return it == values_.end() ? nullptr : it->second;
+}
+
+}  // namespace larkspan

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace larkspan {
+
+// One item of the tray menu. Changes requested from another thread are carried out on the
+// UI thread while the caller waits; each reports success.
+class TrayItem {
+ public:
+  virtual ~TrayItem() = default;
+  virtual const std::string& id() const = 0;
+  virtual bool set_label(const std::string& label) = 0;
+  virtual bool set_enabled(bool enabled) = 0;
+};
+
+}  // namespace larkspan
