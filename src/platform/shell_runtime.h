@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/desktop_notice.h"
 #include "platform/shell_window.h"
@@ -30,6 +32,12 @@ class ShellRuntime {
   virtual void spawn_task(std::function<void()> task) = 0;
   // Runs `work` on the UI thread: at once when called there, else posted without waiting.
   virtual void run_on_ui(std::function<void()> work) = 0;
+  // The process's arguments as started, the program first.
+  virtual std::vector<std::string> process_args() = 0;
+  // Before handing over to an installer: the tray icon goes away and every window hides.
+  virtual void prepare_exit() = 0;
+  // Ends the process at once with `code`, without the exit hooks.
+  [[noreturn]] virtual void exit_process(int code) = 0;
 };
 
 // The cloneable handle through which the shell reaches the running application from any

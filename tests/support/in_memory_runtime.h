@@ -74,6 +74,18 @@ class InMemoryRuntime final : public ShellRuntime {
 
   void spawn_task(std::function<void()> task) override { task(); }
   void run_on_ui(std::function<void()> work) override { work(); }
+  std::vector<std::string> process_args() override { return args; }
+  void prepare_exit() override {
+    std::lock_guard lock(mutex_);
+    calls_.push_back("prepare_exit");
+  }
+  // Tests that reach this expect it: it throws so the test can observe the exit code.
+  [[noreturn]] void exit_process(int code) override { throw ProcessExit{code}; }
+
+  struct ProcessExit {
+    int code;
+  };
+  std::vector<std::string> args{"/usr/bin/larkspan"};
 
   std::shared_ptr<RecordingWindow> add_window(const std::string& label) {
     std::lock_guard lock(mutex_);
