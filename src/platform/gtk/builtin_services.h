@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/shell_service.h"
+
+namespace larkspan {
+
+// The runtime's own page-command services, set up before the registered ones.
+std::vector<std::shared_ptr<ShellService>> make_builtin_services();
+
+}  // namespace larkspan
