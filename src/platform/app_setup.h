@@ -50,6 +50,8 @@ struct ChannelDecision {
 
 // Everything the runtime answers from, fixed for the run.
 struct AppSetup {
+  std::string product_name;
+  std::string version;
   std::string identifier;
   std::vector<WindowOptions> windows;
   std::optional<RgbaImage> window_icon;

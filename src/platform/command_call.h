@@ -25,11 +25,13 @@ struct CommandReply {
   static CommandReply reject(std::string text) { return {false, std::move(text)}; }
 };
 
-// One admitted page command. `reply` answers the page; it is called at most once.
+// One admitted page command from the web view of window `window_label`. `reply` answers the
+// page; only its first call counts.
 struct CommandCall {
   std::string command;
   CommandPayload payload;
   std::function<void(CommandReply)> reply;
+  std::string window_label;
 };
 
 // Handles the shell's own commands: true once the call was answered, false (unanswered) for a

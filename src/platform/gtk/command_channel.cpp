@@ -135,7 +135,7 @@ void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* va
   }
   bool to_service = decision.kind == ChannelDecision::Kind::to_service;
   CommandCall command{to_service ? decision.command : message.key, std::move(message.payload),
-                      reply_channel(page_reply)};
+                      reply_channel(page_reply), window.label()};
   if (to_service) {
     ShellService* service = runtime.find_service(decision.service);
     if (service == nullptr || !service->handle_command(decision.command, command)) {

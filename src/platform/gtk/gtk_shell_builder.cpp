@@ -80,7 +80,7 @@ Error GtkShellBuilder::run(AppSetup setup) {
   mark_ui_thread();
 
   // The platform's own services come first, then the registered ones in their order.
-  std::vector<std::shared_ptr<ShellService>> services = make_builtin_services();
+  std::vector<std::shared_ptr<ShellService>> services = make_builtin_services(setup);
   for (const auto& registered : services_) services.push_back(registered.service);
   auto serve = setup.serve_asset;
   auto runtime =

@@ -58,14 +58,6 @@ std::shared_ptr<HotkeyService> make_hotkey_service(HotkeyHandler) {
   return std::make_shared<StandInHotkeys>();
 }
 
-std::shared_ptr<ShellService> make_external_opener() {
-  return std::make_shared<NamedService>("shell");
-}
-
-std::shared_ptr<ShellService> make_notice_service() {
-  return std::make_shared<NamedService>("notification");
-}
-
 std::shared_ptr<ShellService> make_update_service() {
   return std::make_shared<NamedService>("updater");
 }

@@ -30,6 +30,7 @@ class WebWindow final : public ShellWindow {
   // Hands the event to the listeners registered in this page at this moment.
   bool deliver_event(std::string_view name, std::string_view payload_json);
   WebKitWebView* view() const { return view_; }
+  GtkWindow* gtk_window() const { return window_; }
 
   WebWindow(GtkShellRuntime& runtime, std::string label)
       : runtime_(runtime), label_(std::move(label)) {}
