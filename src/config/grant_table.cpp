@@ -126,10 +126,10 @@ constexpr std::array<std::string_view, 114> kAllowedKeys{
     "shell_capabilities",
 };
 
-UrlPattern compile_url_pattern(std::string_view text) {
+std::shared_ptr<const UrlPattern> compile_url_pattern(std::string_view text) {
   auto pattern = UrlPattern::compile(text);
   if (!pattern) throw std::runtime_error("URL pattern does not compile: " + std::string(text));
-  return std::move(*pattern);
+  return std::make_shared<const UrlPattern>(std::move(*pattern));
 }
 
 GlobPattern compile_glob(std::string_view text) {
@@ -151,7 +151,7 @@ std::string server_pattern(std::string_view server_host) {
 GrantTable build_grant_table(std::string_view server_host) {
   // Compiled once; every key gets copies of the same three grants.
   const std::vector<CommandGrant> grants{
-      grant({CallerOrigin::Kind::local, std::nullopt}),
+      grant({CallerOrigin::Kind::local, nullptr}),
       grant({CallerOrigin::Kind::remote, compile_url_pattern(server_pattern(server_host))}),
       grant({CallerOrigin::Kind::remote, compile_url_pattern(kLocalhostPattern)}),
   };

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,8 @@ namespace larkspan {
 struct CallerOrigin {
   enum class Kind { local, remote };
   Kind kind;
-  std::optional<UrlPattern> url_pattern;  // remote only
+  // Remote only. Compiled once when the table is built and shared by the grants' copies.
+  std::shared_ptr<const UrlPattern> url_pattern;
 };
 
 // One admission rule of a command key.

@@ -4,18 +4,13 @@
 #include <stdexcept>
 
 #include "config/shell_context.h"
+#include "support/in_memory_icon_source.h"
 
 namespace larkspan {
 namespace {
 
-class NoIcon final : public WindowIconSource {
- public:
-  std::pair<int, int> large_icon_size() override { return {32, 32}; }
-  std::optional<RgbaImage> load_icon(int, int) override { return std::nullopt; }
-};
-
 TEST(BadOriginVariant, BuildingTheContextThrows) {
-  NoIcon icons;
+  testing::InMemoryIconSource icons;
   EXPECT_THROW(build_context(AssetTable::embedded(), icons), std::runtime_error);
 }
 

@@ -122,10 +122,8 @@ TEST(AccessDecision, ReturnsTheMatchingGrantsInTableOrder) {
 TEST(AccessDecision, WebViewLabelAloneCanMatchAGrant) {
   // The tables only name windows; a grant with a web-view pattern admits by that label too.
   GrantTable table;
-  table["plugin:window|hide"] = {CommandGrant{{CallerOrigin::Kind::local, std::nullopt},
-                                              {},
-                                              {*GlobPattern::compile("panel-*")},
-                                              std::nullopt}};
+  table["plugin:window|hide"] = {CommandGrant{
+      {CallerOrigin::Kind::local, nullptr}, {}, {*GlobPattern::compile("panel-*")}, std::nullopt}};
   const CommandAuthority custom({}, std::move(table));
   const auto local = classify_caller("larkspan://localhost/");
   EXPECT_TRUE(decide_access(custom, "plugin:window|hide", "other", "panel-1", local));
@@ -150,10 +148,8 @@ class AdmittedKeySplit : public ::testing::TestWithParam<SplitCase> {};
 TEST_P(AdmittedKeySplit, NamesServiceAndCommand) {
   const auto& c = GetParam();
   GrantTable table;
-  table[c.key] = {CommandGrant{{CallerOrigin::Kind::local, std::nullopt},
-                               {*GlobPattern::compile("main")},
-                               {},
-                               std::nullopt}};
+  table[c.key] = {CommandGrant{
+      {CallerOrigin::Kind::local, nullptr}, {*GlobPattern::compile("main")}, {}, std::nullopt}};
   const CommandAuthority custom({}, std::move(table));
   const auto admission =
       admit_call(custom, {c.key, kRunKey, "larkspan://localhost/", "main", "main"}, kRunKey);

@@ -7,32 +7,15 @@
 
 #include "config/build_values.h"
 #include "config/icon_group.h"
+#include "support/in_memory_icon_source.h"
 
 namespace larkspan {
 namespace {
 
-// Reports a chosen large-icon size and records the sizes it was asked to load at.
-class FakeIconSource final : public WindowIconSource {
- public:
-  explicit FakeIconSource(std::pair<int, int> size, bool loads = true)
-      : size_(size), loads_(loads) {}
-  std::pair<int, int> large_icon_size() override { return size_; }
-  std::optional<RgbaImage> load_icon(int width, int height) override {
-    requests.emplace_back(width, height);
-    if (!loads_) return std::nullopt;
-    const auto w = static_cast<std::uint32_t>(width);
-    const auto h = static_cast<std::uint32_t>(height);
-    return RgbaImage{w, h, std::vector<std::uint8_t>(std::size_t{w} * h * 4, 0xff)};
-  }
-  std::vector<std::pair<int, int>> requests;
-
- private:
-  std::pair<int, int> size_;
-  bool loads_;
-};
+using testing::InMemoryIconSource;
 
 ShellContext built() {
-  FakeIconSource icons({32, 32});
+  InMemoryIconSource icons({32, 32});
   return build_context(AssetTable::embedded(), icons);
 }
 
@@ -111,7 +94,7 @@ class DefaultWindowIcon : public ::testing::TestWithParam<IconSizeCase> {};
 
 TEST_P(DefaultWindowIcon, LoadsAtTheLargeIconSize) {
   const auto& c = GetParam();
-  FakeIconSource icons(c.reported);
+  InMemoryIconSource icons(c.reported);
   const auto context = build_context(AssetTable::embedded(), icons);
   ASSERT_EQ(icons.requests, (std::vector{c.loaded}));
   ASSERT_TRUE(context.default_window_icon);
@@ -127,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultWindowIcon,
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(DefaultWindowIcon, AbsentWhenItCannotBeLoaded) {
-  FakeIconSource icons({32, 32}, false);
+  InMemoryIconSource icons({32, 32}, false);
   EXPECT_FALSE(context_thread_body(AssetTable::embedded(), icons).default_window_icon);
 }
 

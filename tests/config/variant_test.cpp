@@ -5,15 +5,10 @@
 
 #include "config/build_values.h"
 #include "config/shell_context.h"
+#include "support/in_memory_icon_source.h"
 
 namespace larkspan {
 namespace {
-
-class NoIcon final : public WindowIconSource {
- public:
-  std::pair<int, int> large_icon_size() override { return {32, 32}; }
-  std::optional<RgbaImage> load_icon(int, int) override { return std::nullopt; }
-};
 
 TEST(TestVariant, CarriesItsOwnOriginIntoPageAndGrants) {
   EXPECT_EQ(app_origin(), "http://localhost:8123");
@@ -21,7 +16,7 @@ TEST(TestVariant, CarriesItsOwnOriginIntoPageAndGrants) {
   ASSERT_TRUE(page);
   EXPECT_NE(std::string(page->begin(), page->end()).find("http://localhost:8123"),
             std::string::npos);
-  NoIcon icons;
+  testing::InMemoryIconSource icons;
   const auto context = build_context(AssetTable::embedded(), icons);
   EXPECT_EQ(context.grants.at("set_reminders").at(1).origin.url_pattern->text(),
             "https://localhost/*");
