@@ -12,6 +12,8 @@ const ROOT = fileURLToPath(new URL("../../", import.meta.url));
 const PAGE_SOURCE = readFileSync(`${ROOT}assets/web/index.html`, "utf8");
 const ICON_PATH = `${ROOT}assets/web/icon.png`;
 const ARTIFACTS = `${ROOT}test-artifacts`;
+// Each test is stopped after a minute; they take a few seconds each.
+const LIMIT = { timeout: 60_000 };
 const CLOCK_START = Date.parse("2030-01-01T08:00:00Z");
 
 // The build fills in the application origin with configure_file(@ONLY); so does this.
@@ -41,6 +43,7 @@ async function refusingOrigin() {
 
 // The application server: /app is the application page, /health answers as `health` says:
 // an HTTP status, "drop" (connection closed without an answer) or "stall" (never answers).
+const CACHEABLE = { "cache-control": "public, max-age=3600" };
 const app = { health: 200, probes: 0, server: null, origin: "" };
 
 async function startApp() {
@@ -50,7 +53,8 @@ async function startApp() {
     } else if (req.url === "/health") {
       app.probes += 1;
       if (app.health === "drop") req.socket.destroy();
-      else if (app.health !== "stall") res.writeHead(app.health).end();
+      // Cacheable on purpose: the page must not take a stored answer for a live one.
+      else if (app.health !== "stall") res.writeHead(app.health, CACHEABLE).end();
     } else {
       res.writeHead(404).end();
     }
@@ -170,10 +174,10 @@ after(async () => {
   if (files.server) await stop(files.server);
 });
 
-describe("startup page", { timeout: 60_000 }, () => {
+describe("startup page", () => {
   describe("server answers", () => {
     for (const status of [200, 404, 500]) {
-      test(`HTTP ${status} opens the app at once, and back does not return`, async () => {
+      test(`HTTP ${status} opens the app at once, and back does not return`, LIMIT, async () => {
         app.health = status;
         const page = await newPage();
         await page.goto(pageUrl());
@@ -189,7 +193,17 @@ describe("startup page", { timeout: 60_000 }, () => {
   });
 
   describe("server unreachable", () => {
-    test("a refused probe shows offline and counts down one per second to the next check", async () => {
+    test("an answer stored by an earlier probe does not count", LIMIT, async () => {
+      const page = await newPage();
+      await page.goto(pageUrl());
+      await page.waitForURL(appUrl(), { timeout: 5000 });
+
+      app.health = "drop";
+      await page.goto(pageUrl());
+      await waitForRetrying(page, countdown(10));
+    });
+
+    test("a refused probe shows offline, counts down, then checks again", LIMIT, async () => {
       files.appOrigin = await refusingOrigin();
       const page = await newPage();
       await page.goto(pageUrl());
@@ -215,7 +229,7 @@ describe("startup page", { timeout: 60_000 }, () => {
       assert.equal(await page.isHidden("#loading"), true);
     });
 
-    test("a stalled probe counts as unreachable after 4000 ms", async () => {
+    test("a stalled probe counts as unreachable after 4000 ms", LIMIT, async () => {
       app.health = "stall";
       const page = await newPage();
       await page.goto(pageUrl());
@@ -230,7 +244,7 @@ describe("startup page", { timeout: 60_000 }, () => {
       assert.equal(await page.isVisible("#offline"), true);
     });
 
-    test("Retry now stops the countdown, checks, and a failure counts from 10 again", async () => {
+    test("Retry now stops the countdown; a failed check counts from 10 again", LIMIT, async () => {
       const page = await newPage();
       await openOffline(page);
       await page.clock.runFor(3000);
@@ -249,7 +263,7 @@ describe("startup page", { timeout: 60_000 }, () => {
       assert.equal(await page.textContent("#retrying"), countdown(9));
     });
 
-    test("overlapping checks leave one countdown, started by the newer check", async () => {
+    test("overlapping checks leave one countdown, started by the newer check", LIMIT, async () => {
       const page = await newPage();
       await openOffline(page);
       app.health = "stall";
@@ -266,10 +280,11 @@ describe("startup page", { timeout: 60_000 }, () => {
       await page.clock.runFor(3000);
 
       const texts = await page.evaluate(() => window.retryingTexts);
-      assert.deepEqual(texts.slice(texts.lastIndexOf("Checking…") + 1), [10, 9, 8, 7].map(countdown));
+      const afterChecks = texts.slice(texts.lastIndexOf("Checking…") + 1);
+      assert.deepEqual(afterChecks, [10, 9, 8, 7].map(countdown));
     });
 
-    test("the online event checks at once", async () => {
+    test("the online event checks at once", LIMIT, async () => {
       const page = await newPage();
       await openOffline(page);
       await page.clock.runFor(3000);
@@ -281,7 +296,7 @@ describe("startup page", { timeout: 60_000 }, () => {
       assert.equal(app.probes, 2);
     });
 
-    test("Open offline copy goes to the app without a probe", async () => {
+    test("Open offline copy goes to the app without a probe", LIMIT, async () => {
       const page = await newPage();
       await openOffline(page);
 
@@ -292,7 +307,7 @@ describe("startup page", { timeout: 60_000 }, () => {
   });
 
   describe("document", () => {
-    test("carries its texts and roles to the letter", async () => {
+    test("carries its texts and roles to the letter", LIMIT, async () => {
       const page = await newPage();
       await openOffline(page);
 
@@ -335,7 +350,7 @@ describe("startup page", { timeout: 60_000 }, () => {
       }
     });
 
-    test("shows the icon at 56 px", async () => {
+    test("shows the icon at 56 px", LIMIT, async () => {
       app.health = "stall";
       const page = await newPage();
       await page.goto(pageUrl());
@@ -346,7 +361,7 @@ describe("startup page", { timeout: 60_000 }, () => {
       assert.deepEqual(size, [128, 56, 56]);
     });
 
-    test("removes the icon when it fails to load", async () => {
+    test("removes the icon when it fails to load", LIMIT, async () => {
       files.iconMissing = true;
       const page = await newPage();
       await openOffline(page);
@@ -361,7 +376,7 @@ describe("startup page", { timeout: 60_000 }, () => {
       ["dark", "rgb(255, 122, 69)", "rgb(26, 26, 25)"],
     ];
     for (const [colorScheme, accent, background] of accents) {
-      test(`${colorScheme}: primary button in the accent with white text`, async () => {
+      test(`${colorScheme}: primary button in the accent with white text`, LIMIT, async () => {
         const page = await newPage({ colorScheme });
         await openOffline(page);
         const style = await page.evaluate(() => {
@@ -372,7 +387,8 @@ describe("startup page", { timeout: 60_000 }, () => {
             page: getComputedStyle(document.body).backgroundColor,
           };
         });
-        assert.deepEqual(style, { background: accent, color: "rgb(255, 255, 255)", page: background });
+        const white = "rgb(255, 255, 255)";
+        assert.deepEqual(style, { background: accent, color: white, page: background });
       });
     }
 
@@ -382,7 +398,8 @@ describe("startup page", { timeout: 60_000 }, () => {
     ];
     for (const [name, viewport, cardWidth, wrapped] of layouts) {
       for (const colorScheme of ["light", "dark"]) {
-        test(`${name} ${colorScheme}: card ${cardWidth} px, buttons ${wrapped ? "" : "not "}wrapped`, async () => {
+        const title = `${name} ${colorScheme}: card ${cardWidth} px, buttons wrapped: ${wrapped}`;
+        test(title, LIMIT, async () => {
           const page = await newPage({ colorScheme, viewport });
           await openOffline(page);
           await page.waitForFunction(() => document.querySelector("main img").complete);
@@ -392,22 +409,25 @@ describe("startup page", { timeout: 60_000 }, () => {
           const copy = await page.locator("#offlineCopy").boundingBox();
           const retry = await page.locator("#retry").boundingBox();
           assert.equal(retry.y > copy.y, wrapped);
-          await page.screenshot({ path: `${ARTIFACTS}/startup-page-${colorScheme}-${viewport.width}.png` });
+          const path = `${ARTIFACTS}/startup-page-${colorScheme}-${viewport.width}.png`;
+          await page.screenshot({ path });
         });
       }
     }
 
-    test("loading state with the spinner", async () => {
+    test("loading state with the spinner", LIMIT, async () => {
       app.health = "stall";
       const page = await newPage();
       await page.goto(pageUrl());
       await page.waitForFunction(() => document.querySelector("main img").complete);
       const spinner = await page.locator(".spinner").evaluate((el) => {
         const style = getComputedStyle(el);
-        return [el.offsetWidth, style.borderTopWidth, style.animationDuration, style.animationIterationCount];
+        const { borderTopWidth, animationDuration, animationIterationCount } = style;
+        return [el.offsetWidth, borderTopWidth, animationDuration, animationIterationCount];
       });
       assert.deepEqual(spinner, [22, "3px", "0.8s", "infinite"]);
-      await page.screenshot({ path: `${ARTIFACTS}/startup-page-loading-light-1280.png`, animations: "disabled" });
+      const path = `${ARTIFACTS}/startup-page-loading-light-1280.png`;
+      await page.screenshot({ path, animations: "disabled" });
     });
   });
 });
