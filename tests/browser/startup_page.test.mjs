@@ -307,6 +307,13 @@ describe("startup page", () => {
   });
 
   describe("document", () => {
+    // ctest names the page that the build packs and the origin it was made for.
+    const built = process.env.LARKSPAN_BUILT_PAGE;
+    test("is the page that the build embeds", { ...LIMIT, skip: !built && "no build given" }, () => {
+      const origin = process.env.LARKSPAN_APP_ORIGIN;
+      assert.equal(readFileSync(built, "utf8"), buildPage(origin));
+    });
+
     test("carries its texts and roles to the letter", LIMIT, async () => {
       const page = await newPage();
       await openOffline(page);
