@@ -6,6 +6,7 @@ namespace larkspan {
 namespace {
 
 struct SplitCase {
+  friend void PrintTo(const SplitCase& row, std::ostream* out) { *out << row.name; }
   const char* name;
   const char* text;
   std::vector<std::string> arguments;

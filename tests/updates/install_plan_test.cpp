@@ -13,6 +13,7 @@ std::vector<std::uint8_t> bytes(std::string_view text) {
 }
 
 struct KindCase {
+  friend void PrintTo(const KindCase& row, std::ostream* out) { *out << row.name; }
   const char* name;
   std::string_view first_bytes;
   std::optional<PackageKind> kind;
@@ -46,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 struct EscapeCase {
+  friend void PrintTo(const EscapeCase& row, std::ostream* out) { *out << row.name; }
   const char* name;
   const char* argument;
   const char* escaped;
@@ -70,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 struct CommandCase {
+  friend void PrintTo(const CommandCase& row, std::ostream* out) { *out << row.name; }
   const char* name;
   InstallerKind kind;
   const char* path;

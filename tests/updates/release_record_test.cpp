@@ -21,6 +21,7 @@ std::string with_platforms(const std::string& members) {
 }
 
 struct InvalidCase {
+  friend void PrintTo(const InvalidCase& row, std::ostream* out) { *out << row.name; }
   const char* name;
   std::string body;
 };

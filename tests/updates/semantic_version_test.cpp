@@ -6,6 +6,7 @@ namespace larkspan {
 namespace {
 
 struct ParseCase {
+  friend void PrintTo(const ParseCase& row, std::ostream* out) { *out << row.name; }
   const char* name;
   const char* text;
   bool valid;
@@ -43,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, SemanticVersionParse,
                          [](const auto& row) { return std::string(row.param.name); });
 
 struct OrderCase {
+  friend void PrintTo(const OrderCase& row, std::ostream* out) { *out << row.name; }
   const char* name;
   const char* lower;
   const char* higher;
