@@ -16,7 +16,8 @@ struct UpdateError {
 template <class T>
 class UpdateResult {
  public:
-  UpdateResult(T value) : data_(std::move(value)) {}  // NOLINT: implicit by design
+  // Implicit, so that a function can return a value or an error as it is.
+  UpdateResult(T value) : data_(std::move(value)) {}
   UpdateResult(UpdateError error) : data_(std::move(error)) {}
 
   bool ok() const { return data_.index() == 0; }

@@ -161,6 +161,16 @@ TEST_F(UpdateExchange, ManifestRequestCarriesTheHeadersAndStopsAt204) {
   EXPECT_EQ(requests[0]["headers"]["User-Agent"], "larkspan-updater/0.2.2");
 }
 
+TEST_F(UpdateExchange, EndpointPlaceholdersAreFilledBeforeTheRequest) {
+  server_.set_routes({{"/windows/x86_64/latest.json?v=0.2.2&b=msi",
+                       ok_body(flat_record(R"("version":"0.2.3")"))}});
+  const auto result = check_for_update(
+      service({server_.url("/{{target}}/%7B%7Barch%7D%7D/latest.json?v={{current_version}}&"
+                           "b={{bundle_type}}")}));
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_TRUE(result.value().has_value());
+}
+
 TEST_F(UpdateExchange, FailedEndpointsAreSkippedButABodyThatIsNotJsonEndsTheCheck) {
   server_.set_routes({{"/down.json", {{"status", 500}}},
                       {"/broken.json", ok_body("not json")},
