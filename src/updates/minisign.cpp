@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "updates/semantic_version.h"
+#include "config/semantic_version.h"
 
 namespace larkspan {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "updates/semantic_version.h"
+#include "config/semantic_version.h"
 
 namespace larkspan {
 

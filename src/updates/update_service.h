@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/semantic_version.h"
 #include "platform/http_transport.h"
 #include "platform/launcher.h"
 #include "platform/shell_runtime.h"
-#include "updates/semantic_version.h"
 #include "updates/update_identity.h"
 #include "updates/update_result.h"
 #include "updates/update_settings.h"
