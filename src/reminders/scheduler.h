@@ -1,0 +1,70 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "reminders/reminder.h"
+
+namespace larkspan {
+
+// The greatest age, in whole seconds, at which a reminder is still due.
+inline constexpr std::int64_t MAX_LATENESS_SECS = 21600;
+// The most fired keys the reminders file keeps: the greatest ones by bytes.
+inline constexpr std::size_t FIRED_KEEP_MAX = 1000;
+
+// The shell's one store of reminders: the page's last list and the keys ("id@at") of the
+// occurrences already shown, mirrored in the reminders file.
+//
+// Locks: the items lock before the fired lock, never the reverse. The write lock serialises
+// whole writes of the file and is only ever taken first, before either of the others, so the
+// file never ends up holding an older state than one already written.
+class Scheduler {
+ public:
+  // Reads the file at `path`. A missing, unreadable or malformed file gives an empty list and
+  // an empty set, and the file is left alone until the next write.
+  static std::shared_ptr<Scheduler> load(std::filesystem::path path);
+
+  Scheduler(std::filesystem::path path, Stored stored);
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // Writes the whole state to the file. Failures are ignored: the next write carries
+  // everything again.
+  void persist();
+
+  // The reminders due at `now` and not yet shown, in list order, recorded as shown.
+  std::vector<Reminder> take_due(std::chrono::system_clock::time_point now);
+
+ private:
+  friend void set_reminders(Scheduler& state, std::vector<Reminder> items);
+
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+  using FiredSet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+
+  const std::filesystem::path path_;
+  std::mutex items_mutex_;
+  std::vector<Reminder> items_;
+  std::mutex fired_mutex_;
+  FiredSet fired_;
+  std::mutex write_mutex_;
+};
+
+// Replaces the whole list with the page's, then writes the file. Shown keys are kept, so a
+// reminder sent again unchanged is not shown again.
+void set_reminders(Scheduler& state, std::vector<Reminder> items);
+
+}  // namespace larkspan
