@@ -2,6 +2,7 @@
 // own length in every title, so a reader can tell a complete file from a torn one.
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ std::vector<larkspan::Reminder> list_of(int generation) {
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   auto scheduler = larkspan::Scheduler::load(argv[1]);
+  std::fputc('r', stdout);  // ready: the test starts its clock now
+  std::fflush(stdout);
   const auto nine = std::chrono::sys_days{std::chrono::March / 1 / 2026} + std::chrono::hours(9);
   for (int generation = 1;; ++generation) {
     set_reminders(*scheduler, list_of(generation));
