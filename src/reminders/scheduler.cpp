@@ -55,6 +55,7 @@ std::shared_ptr<Scheduler> Scheduler::load(std::filesystem::path path) {
 Scheduler::Scheduler(std::filesystem::path path, Stored stored)
     : path_(std::move(path)),
       items_(std::move(stored.items)),
+      known_shown_(items_.size(), false),
       fired_(std::make_move_iterator(stored.fired.begin()),
              std::make_move_iterator(stored.fired.end())) {}
 
@@ -90,27 +91,40 @@ std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point 
 
   std::lock_guard items_lock(items_mutex_);
   std::lock_guard fired_lock(fired_mutex_);
-  // Keys are gathered apart and merged only once nothing further can fail, so a failed pass
-  // leaves the set as it was and no reminder counts as shown without being returned.
-  FiredSet new_keys;
   std::vector<Reminder> due;
+  std::vector<Recorded> recorded;
+  recorded.reserve(items_.size());
   std::string key;
-  for (const Reminder& reminder : items_) {
-    std::optional<DueTime> at = parse_rfc3339(reminder.at);
-    if (!at || !is_due(*at, now_seconds.count(), now_nanos)) continue;
-    key.assign(reminder.id).append("@").append(reminder.at);
-    if (fired_.contains(key) || new_keys.contains(key)) continue;
-    new_keys.insert(key);
-    due.push_back(reminder);
+  try {
+    for (std::size_t index = 0; index < items_.size(); ++index) {
+      if (known_shown_[index]) continue;
+      const Reminder& reminder = items_[index];
+      std::optional<DueTime> at = parse_rfc3339(reminder.at);
+      if (!at || !is_due(*at, now_seconds.count(), now_nanos)) continue;
+      key.assign(reminder.id).append("@").append(reminder.at);
+      auto [position, inserted] = fired_.insert(key);
+      if (inserted) {
+        recorded.push_back({position, index});
+        due.push_back(reminder);
+      }
+      known_shown_[index] = true;
+    }
+  } catch (...) {
+    // Out of memory part way: take back this pass's keys, so that no reminder counts as shown
+    // without having been returned and both fields stay as they were.
+    for (const Recorded& each : recorded) {
+      fired_.erase(each.key);
+      known_shown_[each.index] = false;
+    }
+    throw;
   }
-  fired_.reserve(fired_.size() + new_keys.size());
-  fired_.merge(new_keys);
   return due;
 }
 
 void set_reminders(Scheduler& state, std::vector<Reminder> items) {
   {
     std::lock_guard lock(state.items_mutex_);
+    state.known_shown_.assign(items.size(), false);
     state.items_ = std::move(items);
   }
   state.persist();

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,17 +46,19 @@ class Scheduler {
  private:
   friend void set_reminders(Scheduler& state, std::vector<Reminder> items);
 
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const {
-      return std::hash<std::string_view>{}(key);
-    }
+  using FiredSet = std::unordered_set<std::string>;
+  struct Recorded {
+    FiredSet::iterator key;
+    std::size_t index;
   };
-  using FiredSet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
   const std::filesystem::path path_;
   std::mutex items_mutex_;
   std::vector<Reminder> items_;
+  // Per reminder of `items_`: its key is known to be in `fired_`. Keys are never removed during
+  // a run, so a reminder once found shown is passed over without a parse or a look-up until
+  // the list is replaced.
+  std::vector<bool> known_shown_;
   std::mutex fired_mutex_;
   FiredSet fired_;
   std::mutex write_mutex_;

@@ -39,6 +39,16 @@ std::vector<Reminder> many_reminders() {
   return items;
 }
 
+// Every cycle while the reminders are still ahead: a parse and a due test each.
+void BM_TakeDueNoneDue(benchmark::State& state) {
+  Scheduler scheduler("/nonexistent/reminders.json", Stored{many_reminders(), {}});
+  for (auto _ : state) {
+    if (!scheduler.take_due(kNow - 12h).empty()) state.SkipWithError("some due");
+  }
+  state.SetItemsProcessed(state.iterations() * kReminders);
+}
+BENCHMARK(BM_TakeDueNoneDue)->Unit(benchmark::kMillisecond);
+
 // The cost of every cycle once the reminders have been shown: parse, due test, key look-up.
 void BM_TakeDueAllShown(benchmark::State& state) {
   Scheduler scheduler("/nonexistent/reminders.json", Stored{many_reminders(), {}});
@@ -47,6 +57,22 @@ void BM_TakeDueAllShown(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kReminders);
 }
 BENCHMARK(BM_TakeDueAllShown)->Unit(benchmark::kMillisecond);
+
+// The first cycle after the page sent the same list again: every reminder is parsed and its
+// key looked up once more.
+void BM_TakeDueAfterListResent(benchmark::State& state) {
+  std::vector<Reminder> items = many_reminders();
+  Scheduler scheduler("/nonexistent/reminders.json", Stored{items, {}});
+  if (scheduler.take_due(kNow).size() != kReminders) state.SkipWithError("not all due");
+  for (auto _ : state) {
+    state.PauseTiming();
+    set_reminders(scheduler, items);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(scheduler.take_due(kNow));
+  }
+  state.SetItemsProcessed(state.iterations() * kReminders);
+}
+BENCHMARK(BM_TakeDueAfterListResent)->Unit(benchmark::kMillisecond);
 
 // The first cycle that finds every reminder due: each is copied and its key recorded.
 void BM_TakeDueAllNew(benchmark::State& state) {
