@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -55,9 +54,9 @@ class Scheduler {
   const std::filesystem::path path_;
   std::mutex items_mutex_;
   std::vector<Reminder> items_;
-  // Per reminder of `items_`: its key is known to be in `fired_`. Keys are never removed during
-  // a run, so a reminder once found shown is passed over without a parse or a look-up until
-  // the list is replaced.
+  // Per reminder of `items_`, under the items lock: its key is known to be in `fired_`. Keys
+  // are never removed during a run, so a reminder once found shown is passed over without a
+  // parse or a look-up until the list is replaced.
   std::vector<bool> known_shown_;
   std::mutex fired_mutex_;
   FiredSet fired_;

@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "trailing comma at line 1 column 8"},
         RefusedCase{"ItemsTwiceEvenWhenEqual", R"({"items":[],"items":[],"fired":[]})",
                     "duplicate field `items` at line 1 column 20"},
+        RefusedCase{"DuplicateFoundBeforeTheSecondValueIsRead", R"({"items":[],"items":})",
+                    "duplicate field `items` at line 1 column 20"},
         RefusedCase{"UrlTwiceRefusesTheWholeText",
                     "{\"items\":[\n {\"id\":\"a\",\"url\":\"x\",\"url\":\"y\"}\n],\"fired\":[]}",
                     "duplicate field `url` at line 2 column 27"},
