@@ -1,7 +1,6 @@
 #include "reminders/reader_messages.h"
 
 #include <charconv>
-#include <system_error>
 
 #include "reminders/json_string.h"
 
@@ -60,10 +59,9 @@ std::string describe_unsigned(std::uint64_t value) {
 
 std::string describe_float(double value) {
   // The shortest text that reads back as the same double.
-  char buffer[64];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  std::string_view text = error == std::errc{} ? std::string_view(buffer, end - buffer) : "?";
-  return in_backquotes("floating point ", text);
+  char buffer[64];  // room for any double
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  return in_backquotes("floating point ", std::string_view(buffer, end - buffer));
 }
 
 std::string describe_string(std::string_view text) {

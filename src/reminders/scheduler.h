@@ -24,7 +24,9 @@ inline constexpr std::size_t FIRED_KEEP_MAX = 1000;
 //
 // Locks: the items lock before the fired lock, never the reverse. The write lock serialises
 // whole writes of the file and is only ever taken first, before either of the others, so the
-// file never ends up holding an older state than one already written.
+// file never ends up holding an older state than one already written. Nothing done under the
+// locks can fail but an allocation, and each operation then leaves both fields as they were, so
+// a holder that fails leaves nothing broken for the next taker.
 class Scheduler {
  public:
   // Reads the file at `path`. A missing, unreadable or malformed file gives an empty list and
