@@ -102,9 +102,9 @@ std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point 
       std::optional<DueTime> at = parse_rfc3339(reminder.at);
       if (!at || !is_due(*at, now_seconds.count(), now_nanos)) continue;
       key.assign(reminder.id).append("@").append(reminder.at);
-      auto [position, inserted] = fired_.insert(key);
-      if (inserted) {
-        recorded.push_back({position, index});
+      // A look-up is cheaper than an insert that finds the key already present.
+      if (!fired_.contains(key)) {
+        recorded.push_back({fired_.insert(key).first, index});
         due.push_back(reminder);
       }
       known_shown_[index] = true;
