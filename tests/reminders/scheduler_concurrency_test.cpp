@@ -17,6 +17,7 @@ namespace {
 using namespace std::chrono;
 
 const system_clock::time_point kNine = sys_days{2026y / March / 1} + 9h;
+constexpr int kLists = 200;
 
 std::vector<Reminder> generation(int number) {
   std::vector<Reminder> items;
@@ -40,24 +41,26 @@ TEST(SchedulerConcurrency, FileHoldsTheNewestListAfterEachReplacement) {
     while (!done) {
       auto due = scheduler->take_due(kNine);
       for (const auto& reminder : due) shown.push_back(reminder.id);
-      if (!due.empty()) scheduler->persist();
+      scheduler->persist();  // every pass, to keep a write in flight as often as possible
     }
   });
 
-  for (int number = 1; number <= 100; ++number) {
+  // On a fault the loop stops, but the thread is still joined.
+  for (int number = 1; number <= kLists && !::testing::Test::HasFailure(); ++number) {
     set_reminders(*scheduler, generation(number));
     Result<Stored> stored = parse_stored(testing::read_text(file));
-    ASSERT_TRUE(stored.ok()) << stored.error();
-    ASSERT_EQ(stored.value().items, generation(number)) << "after list " << number;
+    EXPECT_TRUE(stored.ok() && stored.value().items == generation(number))
+        << "after list " << number;
   }
   done = true;
   scheduler_thread.join();
+  if (HasFailure()) return;
 
   // Nothing is shown twice, and every reminder of the last list is shown.
   for (const auto& reminder : scheduler->take_due(kNine)) shown.push_back(reminder.id);
   std::sort(shown.begin(), shown.end());
   EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end());
-  for (const auto& reminder : generation(100)) {
+  for (const auto& reminder : generation(kLists)) {
     EXPECT_TRUE(std::binary_search(shown.begin(), shown.end(), reminder.id)) << reminder.id;
   }
 }

@@ -62,13 +62,13 @@ class SchedulerLoopTest : public ::testing::Test {
     shell_.register_state(std::make_shared<Scheduler>(file(), Stored{std::move(items), {}}));
   }
 
-  // Runs `cycles` cycles; before each pause `observe` sees the notices so far. Pauses move
-  // the clock on by their length.
-  void run_cycles(int cycles, const std::function<void(int cycle)>& observe = {}) {
+  // Runs `cycles` cycles; `observe` runs at the start of each pause. Pauses move the clock on
+  // by their length.
+  void run_cycles(int cycles, const std::function<void()>& observe = {}) {
     int done = 0;
     Pause pause = [&](seconds length) {
       pauses_.push_back(length);
-      if (observe) observe(done);
+      if (observe) observe();
       clock_.now += length;
       if (++done == cycles) throw StopLoop{};
     };
@@ -86,7 +86,7 @@ TEST_F(SchedulerLoopTest, FirstCycleRunsAtOnceAndShowsEachDueReminderThenWritesT
   register_items(
       {reminder("a", "2026-03-01T08:00:00Z"), reminder("ahead", "2026-03-01T09:00:00.5Z"),
        reminder("b", "2026-03-01T03:00:00Z"), reminder("too-late", "2026-03-01T02:59:59Z")});
-  run_cycles(1, [&](int) {
+  run_cycles(1, [&] {
     EXPECT_EQ(titles(runtime_->notices()),
               (std::vector<std::string>{"title a", "title ahead", "title b"}));
     Result<Stored> stored = parse_stored(testing::read_text(file()));
@@ -107,7 +107,7 @@ TEST_F(SchedulerLoopTest, CycleWithNothingDueShowsAndWritesNothing) {
 TEST_F(SchedulerLoopTest, ReminderAheadFiresInTheCycleAfterTheFifteenSecondPause) {
   register_items({reminder("soon", "2026-03-01T09:00:10Z")});
   std::vector<std::size_t> shown_before_pause;
-  run_cycles(3, [&](int) { shown_before_pause.push_back(runtime_->notices().size()); });
+  run_cycles(3, [&] { shown_before_pause.push_back(runtime_->notices().size()); });
   EXPECT_EQ(shown_before_pause, (std::vector<std::size_t>{0, 1, 1}));
   EXPECT_EQ(pauses_, (std::vector<seconds>(3, seconds(SCHEDULER_TICK_SECS))));
 }
@@ -123,8 +123,10 @@ TEST_F(SchedulerLoopTest, MissingSchedulerEndsTheThreadAlone) {
 TEST_F(SchedulerLoopTest, StartedThreadRunsItsFirstCycleWithoutWaiting) {
   register_items({reminder("now", utc_text(system_clock::now() - 10s))});
   start_scheduler(shell_);
+  // Waits for the file too, so that the thread is done with the folder before it is removed.
   auto deadline = steady_clock::now() + 10s;
-  while (runtime_->notices().empty() && steady_clock::now() < deadline) {
+  while ((runtime_->notices().empty() || !std::filesystem::exists(file())) &&
+         steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_EQ(titles(runtime_->notices()), (std::vector<std::string>{"title now"}));
