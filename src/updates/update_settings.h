@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "updates/update_result.h"
+
+namespace larkspan {
+
+// How the installer runs: the `windows.installMode` setting.
+enum class InstallMode { BasicUi, Quiet, Passive };
+
+// The update service's settings, read from the `updater` object of the plugin settings.
+// Settings the shell never sets keep their safe defaults: https only, certificates and host
+// names verified, unsigned versions accepted, no downgrades.
+struct UpdateSettings {
+  std::vector<std::string> endpoints;
+  std::string pubkey;
+  InstallMode install_mode = InstallMode::Passive;
+  std::vector<std::string> installer_args;
+
+  // Fails when the object is unusable: no endpoint, an endpoint that is not https, no
+  // public key, or a member of the wrong type.
+  static UpdateResult<UpdateSettings> from_json(const nlohmann::ordered_json& updater);
+};
+
+}  // namespace larkspan
