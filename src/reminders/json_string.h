@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace larkspan {
+
+// Appends `text` as a JSON string: only the quotation mark, the backslash and the control codes
+// are escaped; every other byte, the slash and non-ASCII included, is copied unchanged.
+void append_json_string(std::string& out, std::string_view text);
+
+}  // namespace larkspan

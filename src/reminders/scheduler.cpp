@@ -1,0 +1,133 @@
+#include "reminders/scheduler.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+#include "platform/durable_file.h"
+#include "reminders/rfc3339.h"
+#include "reminders/stored_reader.h"
+#include "reminders/stored_writer.h"
+#include "reminders/utf8.h"
+
+namespace larkspan {
+namespace {
+
+constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
+
+std::optional<std::string> read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (file.bad()) return std::nullopt;
+  return std::move(text).str();
+}
+
+Stored read_stored_file(const std::filesystem::path& path) {
+  std::optional<std::string> text = read_file(path);
+  if (!text || !is_valid_utf8(*text)) return {};
+  Result<Stored> stored = parse_stored(*text);
+  return stored ? std::move(stored).value() : Stored{};
+}
+
+// Due when the age, truncated toward zero to whole seconds, lies in [0, MAX_LATENESS_SECS].
+bool is_due(const DueTime& at, std::int64_t now_seconds, std::uint32_t now_nanos) {
+  std::int64_t whole = now_seconds - placed_seconds(at, now_seconds);
+  if (whole < -1 || whole > MAX_LATENESS_SECS + 1) return false;
+  std::int64_t age_nanos =
+      whole * kNanosPerSecond + (static_cast<std::int64_t>(now_nanos) - at.nanos);
+  std::int64_t age = age_nanos / kNanosPerSecond;
+  return age >= 0 && age <= MAX_LATENESS_SECS;
+}
+
+}  // namespace
+
+std::shared_ptr<Scheduler> Scheduler::load(std::filesystem::path path) {
+  Stored stored = read_stored_file(path);
+  return std::make_shared<Scheduler>(std::move(path), std::move(stored));
+}
+
+Scheduler::Scheduler(std::filesystem::path path, Stored stored)
+    : path_(std::move(path)),
+      items_(std::move(stored.items)),
+      known_shown_(items_.size(), false),
+      fired_(std::make_move_iterator(stored.fired.begin()),
+             std::make_move_iterator(stored.fired.end())) {}
+
+void Scheduler::persist() {
+  std::lock_guard write(write_mutex_);
+  std::vector<Reminder> items;
+  {
+    std::lock_guard lock(items_mutex_);
+    items = items_;
+  }
+  std::vector<std::string> keys;
+  {
+    std::lock_guard lock(fired_mutex_);
+    keys.assign(fired_.begin(), fired_.end());
+  }
+  std::sort(keys.begin(), keys.end());
+  if (keys.size() > FIRED_KEEP_MAX) {
+    keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX));
+  }
+  std::string text = "{";
+  write_items_field(items, text);
+  write_fired_field(keys, text);
+  text += '}';
+  std::error_code ignored;
+  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ignored);
+  write_file_durably(path_, text);
+}
+
+std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point now) {
+  auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch());
+  auto now_seconds = std::chrono::floor<std::chrono::seconds>(since_epoch);
+  auto now_nanos = static_cast<std::uint32_t>((since_epoch - now_seconds).count());
+
+  std::lock_guard items_lock(items_mutex_);
+  std::lock_guard fired_lock(fired_mutex_);
+  std::vector<Reminder> due;
+  std::vector<Recorded> recorded;
+  recorded.reserve(items_.size());
+  std::string key;
+  try {
+    for (std::size_t index = 0; index < items_.size(); ++index) {
+      if (known_shown_[index]) continue;
+      const Reminder& reminder = items_[index];
+      std::optional<DueTime> at = parse_rfc3339(reminder.at);
+      if (!at || !is_due(*at, now_seconds.count(), now_nanos)) continue;
+      key.assign(reminder.id).append("@").append(reminder.at);
+      // A look-up is cheaper than an insert that finds the key already present.
+      if (!fired_.contains(key)) {
+        recorded.push_back({fired_.insert(key).first, index});
+        due.push_back(reminder);
+      }
+      known_shown_[index] = true;
+    }
+  } catch (...) {
+    // Out of memory part way: take back this pass's keys, so that no reminder counts as shown
+    // without having been returned and both fields stay as they were.
+    for (const Recorded& each : recorded) {
+      fired_.erase(each.key);
+      known_shown_[each.index] = false;
+    }
+    throw;
+  }
+  return due;
+}
+
+void set_reminders(Scheduler& state, std::vector<Reminder> items) {
+  {
+    std::lock_guard lock(state.items_mutex_);
+    state.known_shown_.assign(items.size(), false);
+    state.items_ = std::move(items);
+  }
+  state.persist();
+}
+
+}  // namespace larkspan

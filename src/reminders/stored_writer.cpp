@@ -1,0 +1,38 @@
+#include "reminders/stored_writer.h"
+
+#include <cstddef>
+
+#include "reminders/json_string.h"
+
+namespace larkspan {
+
+void write_reminder(const Reminder& reminder, std::string& out) {
+  out.push_back('{');
+  for (std::size_t index = 0; index < kReminderFieldCount; ++index) {
+    if (index > 0) out.push_back(',');
+    append_json_string(out, kReminderFieldNames[index]);
+    out.push_back(':');
+    append_json_string(out, reminder_field(reminder, index));
+  }
+  out.push_back('}');
+}
+
+void write_items_field(const std::vector<Reminder>& items, std::string& out) {
+  out.append(R"("items":[)");
+  for (std::size_t index = 0; index < items.size(); ++index) {
+    if (index > 0) out.push_back(',');
+    write_reminder(items[index], out);
+  }
+  out.push_back(']');
+}
+
+void write_fired_field(const std::vector<std::string>& fired, std::string& out) {
+  out.append(R"(,"fired":[)");
+  for (std::size_t index = 0; index < fired.size(); ++index) {
+    if (index > 0) out.push_back(',');
+    append_json_string(out, fired[index]);
+  }
+  out.push_back(']');
+}
+
+}  // namespace larkspan

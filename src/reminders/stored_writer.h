@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "reminders/reminder.h"
+
+namespace larkspan {
+
+// The pieces of the reminders file's compact text. A whole `Stored` is "{", the items field,
+// the fired field and "}"; every field is written, in field order.
+
+void write_reminder(const Reminder& reminder, std::string& out);
+void write_items_field(const std::vector<Reminder>& items, std::string& out);
+void write_fired_field(const std::vector<std::string>& fired, std::string& out);
+
+}  // namespace larkspan

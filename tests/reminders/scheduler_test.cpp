@@ -1,0 +1,208 @@
+#include "reminders/scheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "reminders/stored_reader.h"
+#include "reminders/temp_folder.h"
+
+namespace larkspan {
+namespace {
+
+using namespace std::chrono;
+using testing::read_text;
+using testing::TempFolder;
+using testing::write_text;
+
+const sys_days kMarch1 = sys_days{2026y / March / 1};
+const system_clock::time_point kNine = kMarch1 + 9h;
+
+Reminder reminder(std::string id, std::string at) {
+  return {std::move(id), std::move(at), "title-" + id, "body", "https://example.test/"};
+}
+
+std::vector<std::string> ids(const std::vector<Reminder>& reminders) {
+  std::vector<std::string> out;
+  for (const auto& each : reminders) out.push_back(each.id);
+  return out;
+}
+
+Stored stored_in(const std::filesystem::path& path) {
+  Result<Stored> stored = parse_stored(read_text(path));
+  EXPECT_TRUE(stored.ok()) << stored.error();
+  return stored ? stored.value() : Stored{};
+}
+
+class SchedulerTest : public ::testing::Test {
+ protected:
+  std::filesystem::path file() const { return folder_.path() / "reminders.json"; }
+  std::shared_ptr<Scheduler> scheduler_with(std::vector<Reminder> items) {
+    auto scheduler = Scheduler::load(file());
+    set_reminders(*scheduler, std::move(items));
+    return scheduler;
+  }
+
+  TempFolder folder_;
+};
+
+struct DueCase {
+  const char* name;
+  const char* at;
+  system_clock::time_point now;
+  bool due;
+};
+
+class SchedulerDue : public SchedulerTest, public ::testing::WithParamInterface<DueCase> {};
+
+TEST_P(SchedulerDue, AgeTruncatedToWholeSecondsWithinTheWindow) {
+  auto scheduler = scheduler_with({reminder("r", GetParam().at)});
+  EXPECT_EQ(scheduler->take_due(GetParam().now).size(), GetParam().due ? 1u : 0u);
+}
+
+const char* const kAtNine = "2026-03-01T09:00:00Z";
+const char* const kLeap = "2026-03-01T09:17:60Z";
+const system_clock::time_point kLeap59 = kNine + 17min + 59s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, SchedulerDue,
+    ::testing::Values(
+        DueCase{"JustUnderOneSecondAhead", kAtNine, kNine - 999ms, true},
+        DueCase{"OneSecondAhead", kAtNine, kNine - 1s, false},
+        DueCase{"AtItsTime", kAtNine, kNine, true},
+        DueCase{"SixHoursLate", kAtNine, kNine + 21600s, true},
+        DueCase{"SixHoursAndNearlyOneSecondLate", kAtNine, kNine + 21600s + 999ms, true},
+        DueCase{"SixHoursAndOneSecondLate", kAtNine, kNine + 21601s, false},
+        DueCase{"OffsetNamesAnEarlierUtcInstant", "2026-03-01T09:00:00+02:00", kNine - 2h - 999ms,
+                true},
+        DueCase{"OffsetNotYet", "2026-03-01T09:00:00+02:00", kNine - 2h - 1s, false},
+        DueCase{"NanosecondFractionCounts", "2026-03-01T09:00:00.000000001Z", kNine - 999999999ns,
+                false},
+        DueCase{"LeapSecondAheadCountsAsNextMinute", kLeap, kLeap59 + 500ms, true},
+        DueCase{"LeapSecondMoreThanOneSecondAhead", kLeap, kLeap59 - 100ms, false},
+        DueCase{"LeapSecondLateCountsAsSecond59", kLeap, kLeap59 + 21600s + 500ms, true},
+        DueCase{"LeapSecondTooLate", kLeap, kLeap59 + 21601s, false},
+        DueCase{"UnreadableAtNeverDue", "2026-03-01T09:00:00", kNine, false}),
+    [](const auto& row) { return row.param.name; });
+
+TEST_F(SchedulerTest, ReturnsEachKeyOnceInListOrder) {
+  auto scheduler = scheduler_with(
+      {reminder("b", kAtNine), reminder("a", kAtNine), reminder("b", kAtNine),
+       reminder("a", "2026-03-01T09:00:00+00:00"), reminder("later", "2026-03-01T10:00:00Z")});
+  EXPECT_EQ(ids(scheduler->take_due(kNine)), (std::vector<std::string>{"b", "a", "a"}));
+  EXPECT_TRUE(scheduler->take_due(kNine + 1s).empty());
+  EXPECT_EQ(ids(scheduler->take_due(kNine + 1h)), (std::vector<std::string>{"later"}));
+}
+
+TEST_F(SchedulerTest, ResentListFiresOnlyWhatHasANewKey) {
+  auto scheduler = scheduler_with({reminder("a", kAtNine)});
+  ASSERT_EQ(scheduler->take_due(kNine).size(), 1u);
+  set_reminders(*scheduler, {reminder("a", kAtNine)});
+  EXPECT_TRUE(scheduler->take_due(kNine + 1s).empty());
+  set_reminders(*scheduler, {reminder("a", "2026-03-01T09:30:00Z")});
+  EXPECT_TRUE(scheduler->take_due(kNine + 2s).empty());
+  EXPECT_EQ(scheduler->take_due(kNine + 30min).size(), 1u);
+}
+
+TEST_F(SchedulerTest, FileHoldsTheListAndTheSortedKeys) {
+  auto scheduler =
+      scheduler_with({reminder("b", kAtNine), reminder("a", kAtNine), reminder("bad", "tomorrow")});
+  scheduler->take_due(kNine);
+  scheduler->persist();
+  Stored stored = stored_in(file());
+  EXPECT_EQ(ids(stored.items), (std::vector<std::string>{"b", "a", "bad"}));
+  EXPECT_EQ(stored.fired,
+            (std::vector<std::string>{"a@2026-03-01T09:00:00Z", "b@2026-03-01T09:00:00Z"}));
+  EXPECT_EQ(read_text(file()).find_first_of(" \n"), std::string::npos);
+
+  set_reminders(*scheduler, {});
+  stored = stored_in(file());
+  EXPECT_TRUE(stored.items.empty());
+  EXPECT_EQ(stored.fired.size(), 2u);
+}
+
+TEST_F(SchedulerTest, FileKeepsTheThousandGreatestKeysAndMemoryKeepsAll) {
+  std::vector<Reminder> items;
+  for (int i = 0; i <= 1000; ++i) items.push_back(reminder(std::to_string(10000 + i), kAtNine));
+  auto scheduler = scheduler_with(items);
+  ASSERT_EQ(scheduler->take_due(kNine).size(), 1001u);
+  scheduler->persist();
+
+  Stored stored = stored_in(file());
+  ASSERT_EQ(stored.fired.size(), FIRED_KEEP_MAX);
+  EXPECT_EQ(stored.fired.front(), "10001@2026-03-01T09:00:00Z");
+  EXPECT_EQ(stored.fired.back(), "11000@2026-03-01T09:00:00Z");
+  EXPECT_TRUE(std::is_sorted(stored.fired.begin(), stored.fired.end()));
+  EXPECT_TRUE(scheduler->take_due(kNine + 1s).empty());
+
+  // After a restart only the key left out of the file fires again.
+  EXPECT_EQ(ids(Scheduler::load(file())->take_due(kNine + 2s)),
+            (std::vector<std::string>{"10000"}));
+}
+
+TEST_F(SchedulerTest, LoadRestoresListAndKeys) {
+  write_text(file(), R"({"items":[{"id":"a","at":"2026-03-01T09:00:00Z","title":"t","body":"b",)"
+                     R"("url":"u"}],"fired":["a@2026-03-01T09:00:00Z"]})");
+  auto scheduler = Scheduler::load(file());
+  EXPECT_EQ(scheduler->path(), file());
+  EXPECT_TRUE(scheduler->take_due(kNine).empty());
+  scheduler->persist();
+  EXPECT_EQ(stored_in(file()).items.size(), 1u);
+}
+
+struct UnusableFileCase {
+  const char* name;
+  std::string text;
+};
+
+class SchedulerLoadsEmpty : public SchedulerTest,
+                            public ::testing::WithParamInterface<UnusableFileCase> {};
+
+TEST_P(SchedulerLoadsEmpty, AndLeavesTheFileUntilTheNextWrite) {
+  write_text(file(), GetParam().text);
+  auto scheduler = Scheduler::load(file());
+  EXPECT_EQ(read_text(file()), GetParam().text);
+  scheduler->persist();
+  EXPECT_EQ(read_text(file()), R"({"items":[],"fired":[]})");
+}
+
+const std::string kOneItem =
+    R"({"items":[{"id":"a","at":"2026-03-01T09:00:00Z","title":"","body":"","url":""}])";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SchedulerLoadsEmpty,
+    ::testing::Values(UnusableFileCase{"FiredMissing", kOneItem + "}"},
+                      UnusableFileCase{"ByteOrderMark",
+                                       "\xEF\xBB\xBF" + kOneItem + R"(,"fired":[]})"},
+                      UnusableFileCase{"NotUtf8", R"({"items":[],"fired":["\xff"]})"},
+                      UnusableFileCase{"Truncated", kOneItem.substr(0, 30)}),
+    [](const auto& row) { return row.param.name; });
+
+TEST_F(SchedulerTest, MissingFileIsEmptyAndNotCreatedByLoad) {
+  auto scheduler = Scheduler::load(file());
+  EXPECT_FALSE(std::filesystem::exists(file()));
+  EXPECT_TRUE(scheduler->take_due(kNine).empty());
+}
+
+TEST_F(SchedulerTest, PersistCreatesMissingFolders) {
+  auto scheduler = Scheduler::load(folder_.path() / "a" / "b" / "reminders.json");
+  set_reminders(*scheduler, {reminder("a", kAtNine)});
+  EXPECT_EQ(stored_in(folder_.path() / "a" / "b" / "reminders.json").items.size(), 1u);
+}
+
+TEST_F(SchedulerTest, FailedWriteChangesNothingInMemory) {
+  write_text(folder_.path() / "blocker", "a file where a folder should be");
+  auto scheduler = Scheduler::load(folder_.path() / "blocker" / "reminders.json");
+  set_reminders(*scheduler, {reminder("a", kAtNine)});
+  EXPECT_EQ(scheduler->take_due(kNine).size(), 1u);
+  scheduler->persist();
+  EXPECT_TRUE(scheduler->take_due(kNine).empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+}  // namespace
+}  // namespace larkspan
