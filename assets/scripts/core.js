@@ -34,10 +34,17 @@
     return '"a":' + (text === undefined ? 'null' : text);
   }
 
+  // A document that is being replaced sends nothing more: the shell would only see its calls
+  // once the next document, perhaps from another origin, has taken its place.
+  var leaving = false;
+  window.addEventListener('pagehide', function () { leaving = true; }, true);
+  window.addEventListener('pageshow', function () { leaving = false; }, true);
+
   // Resolves with the command's answer or rejects with its error value. A call the shell does
-  // not answer stays pending.
+  // not answer, or one made while the document is being replaced, stays pending.
   function invoke(command, args) {
     return new PromiseCtor(function (resolve, reject) {
+      if (leaving) return;
       var message = '{"k":"' + CALL_KEY + '","c":' + stringify(String(command)) + ',"u":' +
           stringify(String(location.href)) + ',' + argsMember(args) + '}';
       var sent = apply(postMessage, channel, [message]);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "platform/app_setup.h"
 #include "platform/command_call.h"
@@ -20,11 +21,13 @@ class ShellBuilder {
  public:
   virtual ~ShellBuilder() = default;
 
-  // The service is also registered as shared state under its own type, so that the shell
-  // finds it with find_state<Service>().
+  // A service of a type of its own is also registered as shared state under that type, so
+  // that the shell finds it with find_state<Service>().
   template <class Service>
   void register_service(std::shared_ptr<Service> service) {
-    add_service(service, [service](StateRegistry& state) { state.register_state(service); });
+    add_service(service, [service](StateRegistry& state) {
+      if constexpr (!std::is_same_v<Service, ShellService>) state.register_state(service);
+    });
   }
 
   virtual void set_dispatcher(CommandDispatcher dispatcher) = 0;

@@ -20,6 +20,8 @@ struct PageMessage {
   std::string key;
   std::string page_url;
   CommandPayload payload;
+
+  friend bool operator==(const PageMessage&, const PageMessage&) = default;
 };
 
 // Nothing when the text is not such a message; the call then counts as one without a key.

@@ -29,6 +29,11 @@ GObjectPtr<WebKitWebContext> make_web_context(const std::optional<std::string>& 
   std::string cache = *data_dir + "/webview/cache";
   GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+  // Cookies are kept in memory unless given a file of their own.
+  std::string cookies = data + "/cookies.sqlite";
+  webkit_cookie_manager_set_persistent_storage(
+      webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.c_str(),
+      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   return GObjectPtr<WebKitWebContext>(
       webkit_web_context_new_with_website_data_manager(manager.get()));
 }

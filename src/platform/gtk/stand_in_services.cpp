@@ -3,7 +3,6 @@
 
 #include "platform/hotkey_service.h"
 #include "platform/login_launcher.h"
-#include "platform/plugin_services.h"
 #include "platform/single_instance.h"
 #include "platform/window_state_keeper.h"
 
@@ -31,15 +30,6 @@ class StandInHotkeys final : public HotkeyService {
   bool register_hotkey(const Hotkey&) override { return false; }
 };
 
-class NamedService final : public ShellService {
- public:
-  explicit NamedService(std::string_view name) : name_(name) {}
-  std::string_view name() const override { return name_; }
-
- private:
-  std::string_view name_;
-};
-
 }  // namespace
 
 std::shared_ptr<SingleInstanceGuard> make_single_instance_guard(SecondInstanceHandler) {
@@ -56,10 +46,6 @@ std::shared_ptr<WindowStateKeeper> make_window_state_keeper() {
 
 std::shared_ptr<HotkeyService> make_hotkey_service(HotkeyHandler) {
   return std::make_shared<StandInHotkeys>();
-}
-
-std::shared_ptr<ShellService> make_update_service() {
-  return std::make_shared<NamedService>("updater");
 }
 
 }  // namespace larkspan
