@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "platform/durable_file.h"
+#include "platform/utf8.h"
 #include "reminders/rfc3339.h"
 #include "reminders/stored_reader.h"
 #include "reminders/stored_writer.h"
-#include "reminders/utf8.h"
 
 namespace larkspan {
 namespace {

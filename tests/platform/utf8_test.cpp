@@ -1,0 +1,41 @@
+#include "platform/utf8.h"
+
+#include <gtest/gtest.h>
+
+namespace larkspan {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+struct Utf8Case {
+  const char* name;
+  std::string_view bytes;
+  bool valid;
+  std::string replaced;
+};
+
+class Utf8 : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(Utf8, ValidatesAndReplacesEachMaximalInvalidPrefix) {
+  const auto& row = GetParam();
+  EXPECT_EQ(is_valid_utf8(row.bytes), row.valid);
+  EXPECT_EQ(replace_invalid_utf8(row.bytes), row.replaced);
+}
+
+const std::string r(kReplacement);
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, Utf8,
+    ::testing::Values(Utf8Case{"ascii", "icon.png", true, "icon.png"},
+                      Utf8Case{"two_to_four_bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true,
+                               "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+                      Utf8Case{"overlong", "a\xC0\x80", false, "a" + r + r},
+                      Utf8Case{"surrogate", "\xED\xA0\x80", false, r + r + r},
+                      Utf8Case{"past_last_code_point", "\xF4\x90\x80\x80", false, r + r + r + r},
+                      Utf8Case{"truncated_at_end", "x\xE2\x82", false, "x" + r},
+                      Utf8Case{"truncated_before_ascii", "\xE2\x82z", false, r + "z"},
+                      Utf8Case{"lone_continuation", "\x80", false, r}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace larkspan
