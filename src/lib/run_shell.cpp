@@ -18,7 +18,6 @@
 #include "platform/window_state_keeper.h"
 #include "shell/main_window.h"
 #include "shell/page_commands.h"
-
 #include "shell/quick_add.h"
 
 namespace larkspan {
