@@ -99,6 +99,8 @@ class StartupAndCommands(ProgramTest):
         self.assertEqual(app["notImplemented"], {"rejected": "Command bundle_type not found"})
         self.assertEqual(app["event"], {"n": 1})
         self.assertIn("rejected", app["badEventName"])
+        self.assertEqual(app["notificationPermission"], {"resolved": "granted"})
+        self.assertEqual(app["permissionAfter"], "granted")
         self.assertEqual(self.reminder_ids(), ["e2e-1"])
 
         refused = self.server.report("refused")
