@@ -2,13 +2,12 @@
 
 namespace larkspan {
 
-// Placeholders until the page scripts are written; each is a harmless statement.
+// The core interface first, then the service modules in the byte order of the services' names:
+// autostart, global-shortcut, notification, shell, updater, window-state. The texts are the
+// files of assets/scripts/, embedded as they are.
 ApiScripts build_api_scripts() {
   return {
-      "/* larkspan page script 1 */", "/* larkspan page script 2 */",
-      "/* larkspan page script 3 */", "/* larkspan page script 4 */",
-      "/* larkspan page script 5 */", "/* larkspan page script 6 */",
-      "/* larkspan page script 7 */",
+#include "page_scripts.inc"
   };
 }
 

@@ -6,9 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include <optional>
+
 #include "platform/desktop_notice.h"
 #include "platform/shell_window.h"
 #include "platform/state_registry.h"
+#include "platform/tray_service.h"
 
 namespace larkspan {
 
@@ -34,6 +37,12 @@ class ShellRuntime {
   virtual void run_on_ui(std::function<void()> work) = 0;
   // The process's arguments as started, the program first.
   virtual std::vector<std::string> process_args() = 0;
+  // The per-user data folder of the application (the user's data folder joined with the
+  // identifier); nothing when it cannot be resolved.
+  virtual std::optional<std::string> data_dir() = 0;
+  virtual TrayService& tray() = 0;
+  // The default window icon of the built-in configuration, when it could be loaded.
+  virtual std::optional<RgbaImage> default_window_icon() = 0;
   // Before handing over to an installer: the tray icon goes away and every window hides.
   virtual void prepare_exit() = 0;
   // Ends the process at once with `code`, without the exit hooks.

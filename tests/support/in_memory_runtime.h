@@ -44,6 +44,54 @@ class RecordingWindow final : public ShellWindow {
   std::mutex& mutex_;
 };
 
+// A tray that records what it is asked to build; any step can be made to fail.
+class RecordingTray final : public TrayService {
+ public:
+  struct Item final : TrayItem {
+    Item(std::string item_id, std::string item_label, bool item_enabled)
+        : id_(std::move(item_id)), label(std::move(item_label)), enabled(item_enabled) {}
+    const std::string& id() const override { return id_; }
+    bool set_label(const std::string& text) override {
+      label = text;
+      return true;
+    }
+    bool set_enabled(bool value) override {
+      enabled = value;
+      return true;
+    }
+    std::string id_;
+    std::string label;
+    bool enabled;
+  };
+  struct Menu final : TrayMenu {
+    std::vector<std::shared_ptr<TrayItem>> items;
+  };
+
+  ErrorOr<std::shared_ptr<TrayItem>> create_item(const std::string& id, const std::string& label,
+                                                 bool enabled) override {
+    if (failing == "item " + id) return Error{"no item " + id};
+    auto item = std::make_shared<Item>(id, label, enabled);
+    items.push_back(item);
+    return item;
+  }
+  ErrorOr<std::shared_ptr<TrayMenu>> create_menu(
+      std::vector<std::shared_ptr<TrayItem>> menu_items) override {
+    if (failing == "menu") return Error{"no menu"};
+    auto menu = std::make_shared<Menu>();
+    menu->items = std::move(menu_items);
+    return menu;
+  }
+  std::optional<Error> build_icon(TrayIconSpec spec) override {
+    if (failing == "icon") return Error{"no icon"};
+    icon = std::move(spec);
+    return std::nullopt;
+  }
+
+  std::string failing;  // "item <id>", "menu" or "icon"
+  std::vector<std::shared_ptr<Item>> items;
+  std::optional<TrayIconSpec> icon;
+};
+
 // Runs everything inline on the calling thread and records every call in order.
 class InMemoryRuntime final : public ShellRuntime {
  public:
@@ -75,6 +123,9 @@ class InMemoryRuntime final : public ShellRuntime {
   void spawn_task(std::function<void()> task) override { task(); }
   void run_on_ui(std::function<void()> work) override { work(); }
   std::vector<std::string> process_args() override { return args; }
+  std::optional<std::string> data_dir() override { return data_folder; }
+  TrayService& tray() override { return tray_; }
+  std::optional<RgbaImage> default_window_icon() override { return window_icon; }
   void prepare_exit() override {
     std::lock_guard lock(mutex_);
     calls_.push_back("prepare_exit");
@@ -86,6 +137,8 @@ class InMemoryRuntime final : public ShellRuntime {
     int code;
   };
   std::vector<std::string> args{"/usr/bin/larkspan"};
+  std::optional<std::string> data_folder;
+  std::optional<RgbaImage> window_icon = RgbaImage{1, 1, {0, 0, 0, 255}};
 
   std::shared_ptr<RecordingWindow> add_window(const std::string& label) {
     std::lock_guard lock(mutex_);
@@ -98,6 +151,7 @@ class InMemoryRuntime final : public ShellRuntime {
     std::lock_guard lock(mutex_);
     return calls_;
   }
+  RecordingTray& recording_tray() { return tray_; }
   std::vector<DesktopNotice> notices() const {
     std::lock_guard lock(mutex_);
     return notices_;
@@ -106,6 +160,7 @@ class InMemoryRuntime final : public ShellRuntime {
  private:
   mutable std::mutex mutex_;
   StateRegistry state_;
+  RecordingTray tray_;
   std::map<std::string, std::shared_ptr<RecordingWindow>> windows_;
   std::vector<std::string> calls_;
   std::vector<DesktopNotice> notices_;

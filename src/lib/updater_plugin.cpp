@@ -1,0 +1,24 @@
+#include "lib/updater_plugin.h"
+
+#include "platform/curl/curl_transport.h"
+#include "platform/posix/posix_launcher.h"
+#include "updates/update_service.h"
+
+namespace larkspan {
+
+void UpdaterPlugin::configure(nlohmann::ordered_json settings, std::string package_name,
+                              std::string version) {
+  settings_ = Settings{std::move(settings), std::move(package_name), std::move(version)};
+}
+
+std::optional<Error> UpdaterPlugin::setup(const ShellHandle& handle) {
+  if (!settings_) return Error{"the updater was not configured"};
+  handle.register_state(std::make_shared<UpdaterSetup>(UpdaterSetup{
+      std::move(settings_->updater), std::move(settings_->package_name),
+      std::move(settings_->version), std::make_shared<CurlTransport>(CurlTransport::Options{}),
+      std::make_shared<PosixLauncher>()}));
+  settings_.reset();
+  return std::nullopt;
+}
+
+}  // namespace larkspan

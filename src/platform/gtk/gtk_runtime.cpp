@@ -1,0 +1,164 @@
+#include "platform/gtk/gtk_runtime.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/gtk/notice_display.h"
+#include "platform/gtk/stand_in_tray.h"
+#include "platform/gtk/ui_thread.h"
+#include "platform/gtk/web_window.h"
+
+namespace larkspan {
+namespace {
+
+std::string non_empty_env(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+// The website data and cache of the web views, kept between runs under the application's
+// data folder; the web view's defaults when that folder cannot be resolved.
+GObjectPtr<WebKitWebContext> make_web_context(const std::optional<std::string>& data_dir) {
+  if (!data_dir) return GObjectPtr<WebKitWebContext>(webkit_web_context_new());
+  std::string data = *data_dir + "/webview/data";
+  std::string cache = *data_dir + "/webview/cache";
+  GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+  // Cookies are kept in memory unless given a file of their own.
+  std::string cookies = data + "/cookies.sqlite";
+  webkit_cookie_manager_set_persistent_storage(
+      webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.c_str(),
+      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  return GObjectPtr<WebKitWebContext>(
+      webkit_web_context_new_with_website_data_manager(manager.get()));
+}
+
+}  // namespace
+
+GtkShellRuntime::GtkShellRuntime(AppSetup setup,
+                                 std::vector<std::shared_ptr<ShellService>> services,
+                                 CommandDispatcher dispatcher,
+                                 std::vector<WindowEventHook> window_hooks, std::string call_key)
+    : setup_(std::move(setup)),
+      services_(std::move(services)),
+      dispatcher_(std::move(dispatcher)),
+      window_hooks_(std::move(window_hooks)),
+      call_key_(std::move(call_key)),
+      tray_(std::make_unique<StandInTray>()),
+      web_context_(make_web_context(data_dir())) {}
+
+GtkShellRuntime::~GtkShellRuntime() = default;
+
+std::shared_ptr<ShellWindow> GtkShellRuntime::find_window(std::string_view label) {
+  std::lock_guard lock(windows_mutex_);
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second;
+}
+
+bool GtkShellRuntime::deliver_event(std::string_view name, std::string_view payload_json) {
+  std::vector<std::shared_ptr<WebWindow>> targets;
+  {
+    std::lock_guard lock(windows_mutex_);
+    for (const auto& [label, window] : windows_) targets.push_back(window);
+  }
+  bool delivered = true;
+  for (const auto& window : targets)
+    delivered = window->deliver_event(name, payload_json) && delivered;
+  return delivered;
+}
+
+bool GtkShellRuntime::deliver_event_to(std::string_view label, std::string_view name,
+                                       std::string_view payload_json) {
+  auto window = find_window(label);
+  return window == nullptr ||
+         std::static_pointer_cast<WebWindow>(window)->deliver_event(name, payload_json);
+}
+
+void GtkShellRuntime::exit_shell(int code) {
+  run_on_ui([this, code] {
+    exit_code_ = code;
+    gtk_main_quit();
+  });
+}
+
+void GtkShellRuntime::show_notice(DesktopNotice notice) {
+  tasks_.spawn([identifier = setup_.identifier, notice = std::move(notice)] {
+    display_notice(identifier, notice);
+  });
+}
+
+void GtkShellRuntime::spawn_task(std::function<void()> task) {
+  tasks_.spawn(std::move(task));
+}
+
+void GtkShellRuntime::run_on_ui(std::function<void()> work) {
+  if (on_ui_thread()) {
+    work();
+  } else {
+    post_to_ui(std::move(work));
+  }
+}
+
+std::vector<std::string> GtkShellRuntime::process_args() {
+  // The entry takes no arguments, so they are read back from the kernel: NUL-separated.
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+  std::vector<std::string> args;
+  std::size_t start = 0;
+  for (std::size_t end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
+    args.push_back(all.substr(start, end - start));
+  }
+  return args;
+}
+
+std::optional<std::string> GtkShellRuntime::data_dir() {
+  std::string base = non_empty_env("XDG_DATA_HOME");
+  if (base.empty()) {
+    std::string home = non_empty_env("HOME");
+    if (home.empty()) return std::nullopt;
+    base = home + "/.local/share";
+  }
+  return base + "/" + setup_.identifier;
+}
+
+void GtkShellRuntime::prepare_exit() {
+  run_on_ui([this] {
+    std::lock_guard lock(windows_mutex_);
+    for (const auto& [label, window] : windows_) window->hide();
+  });
+}
+
+void GtkShellRuntime::exit_process(int code) {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _exit(code);
+}
+
+ShellService* GtkShellRuntime::find_service(std::string_view name) const {
+  for (const auto& service : services_) {
+    if (service->name() == name) return service.get();
+  }
+  return nullptr;
+}
+
+void GtkShellRuntime::raise_window_event(ShellWindow& window, WindowEvent& event) const {
+  for (const auto& hook : window_hooks_) hook(window, event);
+}
+
+void GtkShellRuntime::create_windows() {
+  for (const auto& options : setup_.windows) {
+    auto window = WebWindow::create(*this, options);
+    {
+      std::lock_guard lock(windows_mutex_);
+      windows_.emplace(options.label, window);
+    }
+    for (const auto& service : services_) service->window_created(*window);
+  }
+}
+
+}  // namespace larkspan

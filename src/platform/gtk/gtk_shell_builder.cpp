@@ -1,0 +1,117 @@
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <sodium.h>
+
+#include <csignal>
+
+#include "platform/fatal.h"
+#include "platform/gtk/asset_scheme.h"
+#include "platform/gtk/builtin_services.h"
+#include "platform/gtk/gtk_runtime.h"
+#include "platform/gtk/ui_thread.h"
+#include "platform/shell_builder.h"
+
+namespace larkspan {
+namespace {
+
+// 128 random bits as hex, fresh for every run.
+std::string make_call_key() {
+  unsigned char bytes[16];
+  randombytes_buf(bytes, sizeof bytes);
+  char hex[sizeof bytes * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, bytes, sizeof bytes);
+  return hex;
+}
+
+// The desktop's end of the session (and Ctrl+C) ends the program normally, with the exit hooks.
+void end_on_signals(GtkShellRuntime& runtime) {
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    g_unix_signal_add(
+        signal,
+        [](gpointer data) -> gboolean {
+          static_cast<GtkShellRuntime*>(data)->exit_shell(0);
+          return G_SOURCE_CONTINUE;
+        },
+        &runtime);
+  }
+}
+
+// The program writes nothing to its standard streams but its fatal reports.
+void silence_library_logs() {
+  g_log_set_writer_func(
+      [](GLogLevelFlags, const GLogField*, gsize, gpointer) { return G_LOG_WRITER_HANDLED; },
+      nullptr, nullptr);
+}
+
+class GtkShellBuilder final : public ShellBuilder {
+ public:
+  void set_dispatcher(CommandDispatcher dispatcher) override {
+    dispatcher_ = std::move(dispatcher);
+  }
+  void set_setup_hook(SetupHook hook) override { setup_hook_ = std::move(hook); }
+  void add_window_event_hook(WindowEventHook hook) override {
+    window_hooks_.push_back(std::move(hook));
+  }
+  Error run(AppSetup setup) override;
+
+ protected:
+  void add_service(std::shared_ptr<ShellService> service,
+                   std::function<void(StateRegistry&)> register_state) override {
+    services_.push_back({std::move(service), std::move(register_state)});
+  }
+
+ private:
+  struct Registered {
+    std::shared_ptr<ShellService> service;
+    std::function<void(StateRegistry&)> register_state;
+  };
+
+  std::vector<Registered> services_;
+  CommandDispatcher dispatcher_;
+  SetupHook setup_hook_;
+  std::vector<WindowEventHook> window_hooks_;
+};
+
+Error GtkShellBuilder::run(AppSetup setup) {
+  silence_library_logs();
+  gdk_set_allowed_backends("x11");
+  if (!gtk_init_check(nullptr, nullptr)) return Error{"cannot open the X11 display"};
+  if (sodium_init() < 0) return Error{"cannot set up the random source"};
+  mark_ui_thread();
+
+  // The platform's own services come first, then the registered ones in their order.
+  std::vector<std::shared_ptr<ShellService>> services = make_builtin_services(setup);
+  for (const auto& registered : services_) services.push_back(registered.service);
+  auto serve = setup.serve_asset;
+  auto runtime =
+      std::make_shared<GtkShellRuntime>(std::move(setup), services, std::move(dispatcher_),
+                                        std::move(window_hooks_), make_call_key());
+  register_asset_scheme(runtime->web_context(), std::move(serve));
+  ShellHandle handle(runtime);
+  for (const auto& service : services) {
+    for (const auto& registered : services_) {
+      if (registered.service == service) registered.register_state(runtime->state());
+    }
+    if (auto error = service->setup(handle)) return *error;
+  }
+  end_on_signals(*runtime);
+
+  // The first ready event of the loop: the windows, then the setup hook once.
+  post_to_ui([runtime, handle, hook = std::move(setup_hook_)] {
+    runtime->create_windows();
+    if (!hook) return;
+    if (auto error = hook(handle)) fatal_stop("Failed to setup app: " + error->text);
+  });
+  gtk_main();
+
+  for (const auto& service : runtime->services()) service->on_exit();
+  runtime->exit_process(runtime->exit_code());
+}
+
+}  // namespace
+
+std::unique_ptr<ShellBuilder> make_shell_builder() {
+  return std::make_unique<GtkShellBuilder>();
+}
+
+}  // namespace larkspan

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "platform/desktop_notice.h"
+
+namespace larkspan {
+
+// Shows the notice through the desktop's notification service, attributed to `identifier`.
+// Runs on a worker thread; a failure is dropped.
+void display_notice(const std::string& identifier, const DesktopNotice& notice);
+
+}  // namespace larkspan

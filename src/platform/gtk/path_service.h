@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/shell_service.h"
+
+namespace larkspan {
+
+// "plugin:path|...": path text operations and the application's folders by name ("appData",
+// "appCache", "home", "temp").
+class PathService final : public ShellService {
+ public:
+  std::string_view name() const override { return "path"; }
+  std::optional<Error> setup(const ShellHandle& handle) override;
+  bool handle_command(std::string_view command, CommandCall& call) override;
+
+ private:
+  std::optional<std::string> directory(std::string_view name) const;
+
+  std::optional<ShellHandle> handle_;
+};
+
+}  // namespace larkspan

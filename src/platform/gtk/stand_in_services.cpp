@@ -1,0 +1,51 @@
+// The desktop services that come with a later piece of work, in the form start-up needs now:
+// they keep the registration order and answer as a first start with nothing saved would.
+
+#include "platform/hotkey_service.h"
+#include "platform/login_launcher.h"
+#include "platform/single_instance.h"
+#include "platform/window_state_keeper.h"
+
+namespace larkspan {
+namespace {
+
+class StandInSingleInstance final : public SingleInstanceGuard {};
+
+class StandInLoginLauncher final : public LoginLauncher {
+ public:
+  bool enable() override { return false; }
+};
+
+// With no saved state, a window is shown and focused when it is created.
+class StandInWindowState final : public WindowStateKeeper {
+ public:
+  void window_created(ShellWindow& window) override {
+    window.show();
+    window.focus();
+  }
+};
+
+class StandInHotkeys final : public HotkeyService {
+ public:
+  bool register_hotkey(const Hotkey&) override { return false; }
+};
+
+}  // namespace
+
+std::shared_ptr<SingleInstanceGuard> make_single_instance_guard(SecondInstanceHandler) {
+  return std::make_shared<StandInSingleInstance>();
+}
+
+std::shared_ptr<LoginLauncher> make_login_launcher(std::vector<std::string>) {
+  return std::make_shared<StandInLoginLauncher>();
+}
+
+std::shared_ptr<WindowStateKeeper> make_window_state_keeper() {
+  return std::make_shared<StandInWindowState>();
+}
+
+std::shared_ptr<HotkeyService> make_hotkey_service(HotkeyHandler) {
+  return std::make_shared<StandInHotkeys>();
+}
+
+}  // namespace larkspan

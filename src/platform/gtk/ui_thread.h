@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+namespace larkspan {
+
+// Marks the calling thread as the UI thread; called once before the event loop starts.
+void mark_ui_thread();
+bool on_ui_thread();
+
+// Queues `work` for the UI thread's event loop and returns at once. The one way work from
+// another thread reaches the UI thread.
+void post_to_ui(std::function<void()> work);
+
+// Runs `work` on the UI thread and waits until it is done: at once on the UI thread.
+void run_on_ui_and_wait(const std::function<void()>& work);
+
+}  // namespace larkspan

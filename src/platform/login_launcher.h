@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/shell_service.h"
+
+namespace larkspan {
+
+// Starts the program when the user logs in, with fixed launch arguments.
+class LoginLauncher : public ShellService {
+ public:
+  std::string_view name() const override { return "autostart"; }
+  virtual bool enable() = 0;
+};
+
+std::shared_ptr<LoginLauncher> make_login_launcher(std::vector<std::string> launch_args);
+
+}  // namespace larkspan

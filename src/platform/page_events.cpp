@@ -1,0 +1,53 @@
+#include "platform/page_events.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <cstdint>
+
+#include "platform/utf8.h"
+
+namespace larkspan {
+namespace {
+
+// The code point at `pos` of well-formed UTF-8, moving past it.
+char32_t next_code_point(std::string_view text, std::size_t& pos) {
+  auto lead = static_cast<std::uint8_t>(text[pos++]);
+  if (lead < 0x80) return lead;
+  std::size_t extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  char32_t point = lead & (0x3F >> extra);
+  for (std::size_t i = 0; i < extra; ++i) {
+    point = (point << 6) | (static_cast<std::uint8_t>(text[pos++]) & 0x3F);
+  }
+  return point;
+}
+
+// Letters and digits of every script, as the C library's Unicode tables class them.
+bool is_alphanumeric(char32_t point) {
+  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  if (point < 0x80 || unicode == nullptr) {
+    return (point >= '0' && point <= '9') || ((point | 0x20) >= 'a' && (point | 0x20) <= 'z');
+  }
+  return iswalnum_l(static_cast<wint_t>(point), unicode) != 0;
+}
+
+}  // namespace
+
+bool is_valid_event_name(std::string_view name) {
+  if (!is_valid_utf8(name)) return false;
+  std::size_t pos = 0;
+  while (pos < name.size()) {
+    char32_t point = next_code_point(name, pos);
+    bool allowed =
+        is_alphanumeric(point) || point == U'-' || point == U'/' || point == U':' || point == U'_';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+bool emit_to_page(const ShellHandle& handle, std::string_view name, const nlohmann::json& payload) {
+  if (!is_valid_event_name(name)) return false;
+  return handle->deliver_event(name, payload.dump());
+}
+
+}  // namespace larkspan

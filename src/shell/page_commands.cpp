@@ -1,0 +1,82 @@
+#include "shell/page_commands.h"
+
+#include <string>
+
+#include "reminders/payload_reader.h"
+#include "reminders/reader_messages.h"
+#include "reminders/scheduler.h"
+
+namespace larkspan {
+namespace {
+
+using nlohmann::json;
+
+std::string quoted(std::string_view name) {
+  return "`" + std::string(name) + "`";
+}
+
+std::string state_text(std::string_view field, std::string_view command) {
+  return "state not managed for field " + quoted(field) + " on command " + quoted(command) +
+         ". You must call `.manage()` before using this command";
+}
+
+std::string invalid_args_text(std::string_view key, std::string_view command,
+                              std::string_view message) {
+  return "invalid args " + quoted(key) + " for command " + quoted(command) + ": " +
+         std::string(message);
+}
+
+// The reader's message for the argument, before it is named in the invalid-arguments text.
+Result<std::vector<Reminder>> read_items(std::string_view command, std::string_view key,
+                                         const CommandCall& call) {
+  const auto* payload = std::get_if<json>(&call.payload);
+  if (payload == nullptr) {
+    return Failure{"command " + std::string(command) + " expected a value for key " +
+                   std::string(key) + " but the IPC call used a bytes payload"};
+  }
+  auto member = payload->is_object() ? payload->find(key) : payload->end();
+  if (!payload->is_object() || member == payload->end()) {
+    return Failure{"command " + std::string(command) + " missing required key " + std::string(key)};
+  }
+  if (!member->is_array())
+    return Failure{invalid_type(describe_value(*member), kExpectingSequence)};
+  return reminders_from_value(*member);
+}
+
+void set_reminders_command(const ShellHandle& handle, CommandCall& call) {
+  auto scheduler = handle.find_state<Scheduler>();
+  if (scheduler == nullptr) {
+    call.reply(CommandReply::reject(state_text("state", call.command)));
+    return;
+  }
+  auto items = extract_items_arg(call.command, "items", call);
+  if (!items) {
+    call.reply(CommandReply::reject(items.error()));
+    return;
+  }
+  set_reminders(*scheduler, std::move(items).value());
+  call.reply(CommandReply::resolve(nullptr));
+}
+
+}  // namespace
+
+Result<std::vector<Reminder>> extract_items_arg(std::string_view command, std::string_view key,
+                                                const CommandCall& call) {
+  auto items = read_items(command, key, call);
+  if (!items) return Failure{invalid_args_text(key, command, items.error())};
+  return items;
+}
+
+bool dispatch_command(const ShellHandle& handle, CommandCall& call) {
+  if (call.command == "shell_capabilities") {
+    call.reply(CommandReply::resolve(kShellCapabilities));
+    return true;
+  }
+  if (call.command == "set_reminders") {
+    set_reminders_command(handle, call);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace larkspan

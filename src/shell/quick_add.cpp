@@ -1,0 +1,19 @@
+#include "shell/quick_add.h"
+
+#include "platform/page_events.h"
+#include "shell/main_window.h"
+
+namespace larkspan {
+
+void quick_add(const ShellHandle& handle) {
+  show_main_window(handle);
+  emit_to_page(handle, "quick-add", nullptr);
+}
+
+void handle_shortcut(const Hotkey& quick_add_hotkey, const ShellHandle& handle, const Hotkey& fired,
+                     HotkeyState state) {
+  if (fired != quick_add_hotkey || state == HotkeyState::released) return;
+  quick_add(handle);
+}
+
+}  // namespace larkspan

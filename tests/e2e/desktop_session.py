@@ -1,0 +1,241 @@
+"""A private desktop for one run of the real program: Xvfb, a session D-Bus that starts no
+services, XDG folders in a temporary folder, and a loopback HTTP server standing in for the
+application server. Every process started here is stopped by its id."""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={dir}</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def _read_line(fd, limit_s):
+    """Reads one line a child writes to a pipe, within a time limit."""
+    deadline = time.monotonic() + limit_s
+    data = b""
+    os.set_blocking(fd, False)
+    while not data.endswith(b"\n"):
+        if time.monotonic() > deadline:
+            raise TimeoutError("no line from child")
+        try:
+            chunk = os.read(fd, 256)
+        except BlockingIOError:
+            time.sleep(0.02)
+            continue
+        if not chunk:
+            break
+        data += chunk
+    os.close(fd)
+    return data.decode().strip()
+
+
+def _stop(process):
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(5)
+
+
+class AppServer:
+    """The application server on loopback: answers the health probe, serves the test's pages
+    by path and collects the reports the pages post to /report."""
+
+    def __init__(self, port):
+        self.pages = {}
+        self.health_delay_s = 0.0
+        self.first_health = None
+        self.requests = []
+        self._reports = []
+        self._changed = threading.Condition()
+        server = self
+
+        class Handler(BaseHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+            def _send(self, status, body=b"", content_type="text/html; charset=utf-8"):
+                self.send_response(status)
+                self.send_header("Content-Type", content_type)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.end_headers()
+                self.wfile.write(body)
+
+            def do_GET(self):
+                path = self.path.split("?")[0]
+                with server._changed:
+                    server.requests.append(path)
+                if path == "/health":
+                    with server._changed:
+                        if server.first_health is None:
+                            server.first_health = time.monotonic()
+                            server._changed.notify_all()
+                    time.sleep(server.health_delay_s)
+                    self._send(204)
+                elif path in server.pages:
+                    self._send(200, server.pages[path].encode())
+                else:
+                    self._send(404)
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", "0"))
+                body = self.rfile.read(length)
+                if self.path == "/report":
+                    with server._changed:
+                        server._reports.append(json.loads(body))
+                        server._changed.notify_all()
+                self._send(204)
+
+            def do_OPTIONS(self):
+                self.send_response(204)
+                self.send_header("Access-Control-Allow-Origin", "*")
+                self.send_header("Access-Control-Allow-Headers", "content-type")
+                self.end_headers()
+
+        self._http = ThreadingHTTPServer(("127.0.0.1", port), Handler)
+        self._thread = threading.Thread(target=self._http.serve_forever, daemon=True)
+        self._thread.start()
+
+    def wait_for(self, predicate, limit_s):
+        deadline = time.monotonic() + limit_s
+        with self._changed:
+            while not predicate():
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    return False
+                self._changed.wait(left)
+        return True
+
+    def report(self, name, limit_s=30, index=0):
+        """The report the pages posted under `name`, the first one or the one at `index`."""
+        found = []
+
+        def has_report():
+            found[:] = [r for r in self._reports if r.get("name") == name]
+            return len(found) > index
+
+        if not self.wait_for(has_report, limit_s):
+            raise TimeoutError("no report " + name + "; requests: " + ", ".join(self.requests))
+        return found[index]
+
+    def close(self):
+        self._http.shutdown()
+        self._http.server_close()
+
+
+class DesktopSession:
+    """Xvfb, a private session bus and the XDG folders of one run."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="larkspan-e2e-")
+        self.processes = []
+        self.display = None
+        self.env = None
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-screen", "0",
+             "1600x1000x24"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.processes.append(xvfb)
+        self.display = ":" + _read_line(read_fd, 20)
+
+        bus_dir = self.path("bus")
+        os.makedirs(bus_dir)
+        config = self.path("bus.conf")
+        with open(config, "w") as f:
+            f.write(_BUS_CONFIG.format(dir=bus_dir))
+        read_fd, write_fd = os.pipe()
+        bus = subprocess.Popen(
+            ["dbus-daemon", "--config-file=" + config, "--nofork",
+             "--print-address=" + str(write_fd)], pass_fds=(write_fd,),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.processes.append(bus)
+        bus_address = _read_line(read_fd, 20)
+
+        for folder in ("home", "data", "config", "cache", "runtime", "tmp"):
+            os.makedirs(self.path(folder), mode=0o700)
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "LANG": "C.UTF-8",
+            "DISPLAY": self.display,
+            "DBUS_SESSION_BUS_ADDRESS": bus_address,
+            "HOME": self.path("home"),
+            "XDG_DATA_HOME": self.path("data"),
+            "XDG_CONFIG_HOME": self.path("config"),
+            "XDG_CACHE_HOME": self.path("cache"),
+            "XDG_RUNTIME_DIR": self.path("runtime"),
+            "TMPDIR": self.path("tmp"),
+        }
+
+    def path(self, *parts):
+        return os.path.join(self.root, *parts)
+
+    def start(self, program, *args):
+        """Starts `program` in this desktop with its output captured in files."""
+        out = open(self.path("stdout.txt"), "wb")
+        err = open(self.path("stderr.txt"), "wb")
+        process = subprocess.Popen([program, *args], env=self.env, stdout=out, stderr=err,
+                                   cwd=self.path("home"))
+        out.close()
+        err.close()
+        self.processes.append(process)
+        return process
+
+    def output(self):
+        with open(self.path("stdout.txt"), "rb") as out, open(self.path("stderr.txt"), "rb") as err:
+            return out.read().decode(errors="replace"), err.read().decode(errors="replace")
+
+    def window_ids(self, title, visible_only=False):
+        command = ["xdotool", "search"] + (["--onlyvisible"] if visible_only else [])
+        result = subprocess.run(command + ["--name", "^" + title + "$"], env=self.env,
+                                capture_output=True, text=True, timeout=10)
+        return [int(line) for line in result.stdout.split()]
+
+    def screenshot(self, png_path):
+        """Saves the screen as PNG when xwd and ImageMagick's convert are installed."""
+        if not (shutil.which("xwd") and os.path.exists("/usr/bin/convert")):
+            return False
+        dump = subprocess.run(["xwd", "-root", "-display", self.display], capture_output=True,
+                              timeout=20, check=True).stdout
+        subprocess.run(["/usr/bin/convert", "xwd:-", png_path], input=dump, timeout=20,
+                       check=True)
+        return True
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            _stop(process)
+        shutil.rmtree(self.root, ignore_errors=True)

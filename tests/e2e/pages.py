@@ -1,0 +1,181 @@
+"""The application server's test pages. Each runs its checks through the global page object and
+posts what it saw to /report under a name; the driver asserts on those reports."""
+
+import json
+
+_HELPERS = """
+const shell = window.__LARKSPAN__;
+const sleep = ms => new Promise(done => setTimeout(done, ms));
+// What became of a call: {resolved: value}, {rejected: value} or {pending: true}.
+function settle(promise, ms = 3000) {
+  return Promise.race([
+    Promise.resolve(promise).then(v => ({resolved: v === undefined ? '<undefined>' : v}),
+                                  e => ({rejected: e})),
+    sleep(ms).then(() => ({pending: true}))]);
+}
+function report(name, data) {
+  return fetch('/report', {method: 'POST', body: JSON.stringify(Object.assign({name}, data))});
+}
+function reminder(id) {
+  return {id, at: '2099-01-01T00:00:00Z', title: 'E2E ' + id, body: 'body', url: 'https://x.test/'};
+}
+"""
+
+
+def _page(script):
+    return ("<!doctype html><html><head><meta charset=utf-8><title>e2e</title></head><body>"
+            "<h1>e2e</h1><script>" + _HELPERS + script + "</script></body></html>")
+
+
+def main_suite(port):
+    """The application page's own calls, events and refusals, then a move to a refused origin."""
+    app = _page("""
+(async () => {
+  const r = {};
+  r.global = typeof shell;
+  r.modules = ['autostart', 'globalShortcut', 'notification', 'shell', 'updater', 'windowState']
+      .filter(name => shell && typeof shell[name] === 'object');
+  r.capabilities = await settle(shell.invoke('shell_capabilities', {other: 1}));
+  r.capabilitiesBytes = await settle(shell.invoke('shell_capabilities', new Uint8Array([1, 2])));
+  r.setReminders = await settle(shell.invoke('set_reminders', {items: [reminder('e2e-1')]}));
+  r.itemsSeven = await settle(shell.invoke('set_reminders', {items: 7}));
+  r.itemsBytes = await settle(shell.invoke('set_reminders', new Uint8Array([1])));
+  r.updaterCheck = await settle(shell.updater.check());
+  r.windowClose = await settle(shell.invoke('plugin:window|close', {label: 'main'}));
+  r.misspelt = await settle(shell.invoke('set_reminderz', {}));
+  r.appName = await settle(shell.invoke('plugin:app|name'));
+  r.notImplemented = await settle(shell.invoke('plugin:app|bundle_type'));
+  let heard = null;
+  await shell.listen('e2e-ping', event => { heard = event.payload; });
+  await shell.emit('e2e-ping', {n: 1});
+  await sleep(300);
+  r.event = heard;
+  r.badEventName = await settle(shell.emit('bad name', null));
+  await report('app', r);
+  location.href = 'http://127.0.0.1:%d/refused';
+})();
+""" % port)
+    refused = _page("""
+(async () => {
+  const keys = ['shell_capabilities', 'set_reminders', 'plugin:event|listen', 'plugin:app|name'];
+  const args = {items: [reminder('refused-1')], event: 'x', handler: 1};
+  const results = await Promise.all(keys.map(key => settle(shell.invoke(key, args))));
+  await report('refused', {global: typeof shell, results});
+})();
+""")
+    return {"/app": app, "/refused": refused}
+
+
+def hostile_suite(port):
+    """Calls that must not run: posts straight to the message handler from the page and from a
+    cross-origin frame, without the key or with a wrong one, and calls made while the page
+    moves to another origin."""
+    forged = """
+const target = 'http://localhost:%d/app';
+const marker = {items: [reminder('hostile')]};
+const forged = [
+  JSON.stringify({c: 'set_reminders', u: target, a: marker}),
+  JSON.stringify({k: '', c: 'set_reminders', u: target, a: marker}),
+  JSON.stringify({k: '0'.repeat(32), c: 'set_reminders', u: target, a: marker}),
+  JSON.stringify({k: '@LARKSPAN_CALL_KEY@', c: 'set_reminders', u: target, a: marker}),
+  'not json',
+  {k: '0'.repeat(32), c: 'set_reminders', u: target, a: marker},
+];
+function postAll() {
+  const channel = window.webkit && window.webkit.messageHandlers &&
+                  window.webkit.messageHandlers.larkspan;
+  if (!channel) return Promise.resolve('no channel');
+  return Promise.all(forged.map(m => settle(channel.postMessage(m), 1500)));
+}
+""" % port
+    app = _page(forged + """
+(async () => {
+  const r = {};
+  r.baseline = await settle(shell.invoke('set_reminders', {items: [reminder('baseline')]}));
+  r.direct = await postAll();
+  r.keyOnWindow = Object.getOwnPropertyNames(window).filter(
+      name => { try { return String(window[name]).includes('@LARKSPAN'); } catch (e) { return false; } });
+  const frame = document.createElement('iframe');
+  frame.src = 'http://127.0.0.1:%d/frame';
+  document.body.appendChild(frame);
+  await report('hostile', r);
+  await sleep(2500);
+  // Sent by this page while the next one, from another origin, replaces it.
+  window.addEventListener('pagehide', () => {
+    shell.invoke('set_reminders', {items: [reminder('race-old')]});
+  });
+  location.href = 'http://127.0.0.1:%d/race';
+})();
+""" % (port, port))
+    frame = _page(forged + """
+(async () => {
+  const r = {global: typeof window.__LARKSPAN__};
+  try { r.parentGlobal = typeof parent.__LARKSPAN__; } catch (e) { r.parentGlobal = 'blocked'; }
+  r.direct = await postAll();
+  await report('frame', r);
+})();
+""")
+    race = _page("""
+(async () => {
+  const r = {};
+  r.call = await settle(shell.invoke('set_reminders', {items: [reminder('race-new')]}));
+  await report('race', r);
+})();
+""")
+    return {"/app": app, "/frame": frame, "/race": race}
+
+
+HOSTILE_ADDRESSES = [
+    "file:///etc/passwd", "file:///usr/share/applications/recorder.desktop",
+    "/usr/share/applications/recorder.desktop", "recorder.desktop", "./recorder.desktop",
+    "javascript:alert(1)", "data:text/html,<b>x</b>", "data:text/html;base64,PGI+eDwvYj4=",
+    "smb://server/share", "sftp://host/file", "ftp://host/file", "ssh://host", "about:blank",
+    "HTTPS://example.com/", "Http://example.com/", "MAILTO:a@example.com", "TEL:123",
+    " https://example.com/", "\thttps://example.com/", "https://example.com/ ",
+    "https://example.com/\n--help", "https://example.com/\r\nX: y", "https://exa mple.com/",
+    "https:/\\example.com/", "https:example.com", "https://", "https:///path", "//example.com/",
+    "mailto:", "tel:", "", "-e https://example.com/", "--help",
+    'https://example.com/" --new-window file:///etc', "larkspan://localhost/",
+    "x-scheme-handler/https", "vnd.sun.star.script:x", "help:gnome-help",
+]
+
+ALLOWED_ADDRESS = "https://example.com/opened?from=e2e"
+LINK_ADDRESS = "https://example.com/from-link"
+
+
+def open_suite():
+    """plugin:shell|open with hostile addresses, one https address, and a link for a new window."""
+    addresses = json.dumps(HOSTILE_ADDRESSES)
+    app = _page("""
+(async () => {
+  const hostile = %s;
+  const results = [];
+  for (const address of hostile) {
+    results.push([address, await settle(shell.invoke('plugin:shell|open', {path: address}))]);
+  }
+  const withProgram = await settle(shell.shell.open('%s', '/bin/sh'));
+  const allowed = await settle(shell.shell.open('%s'));
+  const link = document.createElement('a');
+  link.href = '%s';
+  link.target = '_blank';
+  link.textContent = 'link';
+  document.body.appendChild(link);
+  link.click();
+  await sleep(500);
+  await report('open', {results, withProgram, allowed});
+})();
+""" % (addresses, ALLOWED_ADDRESS, ALLOWED_ADDRESS, LINK_ADDRESS))
+    return {"/app": app}
+
+
+def profile_suite():
+    """What the web view kept of the application page from an earlier run, then new values."""
+    app = _page("""
+(async () => {
+  const kept = {stored: localStorage.getItem('e2e'), cookie: document.cookie};
+  localStorage.setItem('e2e', 'kept');
+  document.cookie = 'e2e=kept; max-age=86400';
+  await report('profile', kept);
+})();
+""")
+    return {"/app": app}

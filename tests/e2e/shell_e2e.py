@@ -1,0 +1,232 @@
+"""End-to-end tests of the real program under Xvfb, against a loopback application server.
+
+The program under test is a build whose application server origin is http://localhost:<port>;
+the paths and the port come from the environment that CMake sets for each test."""
+
+import json
+import os
+import signal
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import pages  # noqa: E402
+import x11_close  # noqa: E402
+from desktop_session import AppServer, DesktopSession  # noqa: E402
+
+PROGRAM = os.environ.get("LARKSPAN_E2E_PROGRAM", "")
+BROKEN_PROGRAM = os.environ.get("LARKSPAN_E2E_BROKEN_PROGRAM", "")
+PORT = int(os.environ.get("LARKSPAN_E2E_PORT", "0"))
+SCREENSHOT = os.environ.get("LARKSPAN_E2E_SCREENSHOT", "")
+IDENTIFIER = "in.vantorel.larkspan"
+
+
+def refusal(key):
+    return "Command " + key + " not allowed by ACL"
+
+
+def wait_until(predicate, limit_s, step_s=0.1):
+    deadline = time.monotonic() + limit_s
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(step_s)
+    return predicate()
+
+
+class ProgramTest(unittest.TestCase):
+    """One desktop, one application server and one running program per test."""
+
+    suite = staticmethod(lambda port: {})
+
+    def setUp(self):
+        self.session = DesktopSession().__enter__()
+        self.addCleanup(self.session.__exit__, None, None, None)
+        self.server = AppServer(PORT)
+        self.addCleanup(self.server.close)
+        self.server.pages.update(self.suite(PORT))
+
+    def start(self, *args):
+        self.program = self.session.start(PROGRAM, *args)
+        return self.program
+
+    def reminder_ids(self):
+        path = self.session.path("data", IDENTIFIER, "reminders.json")
+        if not os.path.exists(path):
+            return None
+        with open(path) as f:
+            return [item["id"] for item in json.load(f)["items"]]
+
+    def stop_with(self, signal_number):
+        self.program.send_signal(signal_number)
+        return self.program.wait(20)
+
+
+class StartupAndCommands(ProgramTest):
+    suite = staticmethod(pages.main_suite)
+
+    def test_opens_on_the_startup_page_then_the_app_page_calls_the_shell(self):
+        if SCREENSHOT:
+            self.server.health_delay_s = 3
+        self.start()
+        self.assertTrue(self.server.wait_for(lambda: self.server.first_health is not None, 30),
+                        "the startup page never probed the server")
+        if SCREENSHOT:
+            time.sleep(1.5)
+            self.session.screenshot(SCREENSHOT)
+        app = self.server.report("app")
+
+        self.assertEqual(app["global"], "object")
+        self.assertEqual(app["modules"], ["autostart", "globalShortcut", "notification", "shell",
+                                          "updater", "windowState"])
+        capabilities = ["reminders", "quick-add-shortcut", "updater", "sync-now"]
+        self.assertEqual(app["capabilities"], {"resolved": capabilities})
+        self.assertEqual(app["capabilitiesBytes"], {"resolved": capabilities})
+        self.assertEqual(app["setReminders"], {"resolved": None})
+        self.assertEqual(app["itemsSeven"], {"rejected": "invalid args `items` for command "
+                                             "`set_reminders`: invalid type: integer `7`, "
+                                             "expected a sequence"})
+        self.assertEqual(app["itemsBytes"], {"rejected": "invalid args `items` for command "
+                                             "`set_reminders`: command set_reminders expected a "
+                                             "value for key items but the IPC call used a bytes "
+                                             "payload"})
+        self.assertEqual(app["updaterCheck"], {"rejected": refusal("plugin:updater|check")})
+        self.assertEqual(app["windowClose"], {"rejected": refusal("plugin:window|close")})
+        self.assertEqual(app["misspelt"], {"rejected": refusal("set_reminderz")})
+        self.assertEqual(app["appName"], {"resolved": "Larkspan"})
+        self.assertEqual(app["notImplemented"], {"rejected": "Command bundle_type not found"})
+        self.assertEqual(app["event"], {"n": 1})
+        self.assertIn("rejected", app["badEventName"])
+        self.assertEqual(self.reminder_ids(), ["e2e-1"])
+
+        refused = self.server.report("refused")
+        self.assertEqual(refused["global"], "object")
+        self.assertEqual(refused["results"], [
+            {"rejected": refusal(key)} for key in
+            ["shell_capabilities", "set_reminders", "plugin:event|listen", "plugin:app|name"]])
+        self.assertEqual(self.reminder_ids(), ["e2e-1"])
+
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        self.assertEqual(self.session.output(), ("", ""))
+
+
+class HostileChannel(ProgramTest):
+    suite = staticmethod(pages.hostile_suite)
+
+    def test_calls_without_the_run_key_or_from_another_origin_never_run(self):
+        self.start()
+        hostile = self.server.report("hostile")
+        frame = self.server.report("frame")
+        race = self.server.report("race")
+
+        self.assertEqual(hostile["baseline"], {"resolved": None})
+        # The web view's automatic empty reply is all a dropped call gets.
+        self.assertEqual(hostile["direct"], [{"resolved": "<undefined>"}] * 6)
+        self.assertEqual(hostile["keyOnWindow"], [])
+        self.assertEqual(frame["global"], "undefined")
+        self.assertEqual(frame["parentGlobal"], "blocked")
+        self.assertIn(frame["direct"], ([{"resolved": "<undefined>"}] * 6, "no channel"))
+        self.assertEqual(race["call"], {"rejected": refusal("set_reminders")})
+        time.sleep(1)
+        self.assertEqual(self.reminder_ids(), ["baseline"])
+
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        _, err = self.session.output()
+        dropped = [line for line in err.splitlines() if line.startswith("command call dropped")]
+        self.assertGreaterEqual(len(dropped), 6)
+        self.assertEqual(len(dropped), len(err.splitlines()))
+
+
+class LinkOpener(ProgramTest):
+    suite = staticmethod(lambda port: pages.open_suite())
+
+    def install_recorder(self):
+        """Makes a recorder the desktop's default handler for every scheme and file type."""
+        log = self.session.path("opened.txt")
+        recorder = self.session.path("recorder.sh")
+        with open(recorder, "w") as f:
+            f.write("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + log + "'\n")
+        os.chmod(recorder, 0o755)
+        types = ["x-scheme-handler/" + scheme for scheme in
+                 ("http", "https", "mailto", "tel", "file", "javascript", "data", "smb", "sftp",
+                  "ftp", "ssh", "about", "help", "larkspan")]
+        types += ["text/plain", "text/html", "application/x-desktop", "application/x-shellscript",
+                  "inode/directory", "application/octet-stream"]
+        applications = self.session.path("data", "applications")
+        os.makedirs(applications)
+        with open(os.path.join(applications, "recorder.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder +
+                    " %u\nMimeType=" + ";".join(types) + ";\n")
+        with open(self.session.path("config", "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\n" +
+                    "".join(t + "=recorder.desktop\n" for t in types))
+        return log
+
+    def test_only_web_addresses_reach_the_default_handler(self):
+        log = self.install_recorder()
+        self.start()
+        report = self.server.report("open")
+        self.assertGreaterEqual(len(report["results"]), 30)
+        for address, outcome in report["results"]:
+            self.assertIn("rejected", outcome, address)
+        self.assertIn("rejected", report["withProgram"])
+        self.assertEqual(report["allowed"], {"resolved": None})
+        self.assertTrue(wait_until(lambda: os.path.exists(log) and
+                                   len(open(log).read().splitlines()) >= 2, 10))
+        time.sleep(1)
+        with open(log) as f:
+            self.assertEqual(sorted(f.read().splitlines()),
+                             sorted([pages.ALLOWED_ADDRESS, pages.LINK_ADDRESS]))
+
+
+class Profile(ProgramTest):
+    suite = staticmethod(lambda port: pages.profile_suite())
+
+    def test_the_application_page_keeps_its_storage_and_cookies_between_runs(self):
+        self.start()
+        self.assertEqual(self.server.report("profile"), {"name": "profile", "stored": None,
+                                                         "cookie": ""})
+        time.sleep(1)
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        self.start()
+        self.assertEqual(self.server.report("profile", index=1),
+                         {"name": "profile", "stored": "kept", "cookie": "e2e=kept"})
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+
+
+class WindowAndEnd(ProgramTest):
+    suite = staticmethod(pages.main_suite)
+
+    def test_a_close_request_hides_the_window_and_the_program_runs_on(self):
+        self.start()
+        self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True), 30))
+        window = self.session.window_ids("Larkspan", True)[0]
+        x11_close.request_close(self.session.display, window)
+        self.assertTrue(wait_until(lambda: not self.session.window_ids("Larkspan", True), 10))
+        time.sleep(0.5)
+        self.assertIsNone(self.program.poll())
+        self.assertEqual(self.session.window_ids("Larkspan"), [window])
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+
+    def test_hangup_and_interrupt_end_the_program_normally(self):
+        for signal_number in (signal.SIGHUP, signal.SIGINT):
+            self.start()
+            self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True), 30))
+            self.assertEqual(self.stop_with(signal_number), 0, signal_number)
+
+    def test_a_context_that_fails_to_build_ends_with_101(self):
+        process = self.session.start(BROKEN_PROGRAM)
+        self.assertEqual(process.wait(30), 101)
+        out, err = self.session.output()
+        self.assertEqual(out, "")
+        lines = err.splitlines()
+        self.assertEqual(len(lines), 2, err)
+        self.assertTrue(lines[0].startswith("thread 'larkspan-context' failed: "))
+        self.assertEqual(lines[1], "larkspan: the built-in context failed during its creation")
+        self.assertEqual(self.session.window_ids("Larkspan"), [])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,140 @@
+#include "lib/setup_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/login_launcher.h"
+#include "reminders/scheduler.h"
+#include "shell/quick_add.h"
+#include "shell/update_item.h"
+#include "support/in_memory_runtime.h"
+
+namespace larkspan {
+namespace {
+
+using testing::InMemoryRuntime;
+using testing::RecordingTray;
+
+struct FakeLauncher final : LoginLauncher {
+  bool enable() override {
+    ++enabled;
+    return false;  // a failure the setup ignores
+  }
+  int enabled = 0;
+};
+
+struct FakeHotkeys final : HotkeyService {
+  bool register_hotkey(const Hotkey& hotkey) override {
+    registered.push_back(hotkey);
+    return false;  // held by another program: ignored
+  }
+  std::vector<Hotkey> registered;
+};
+
+struct Fixture {
+  Fixture() {
+    runtime->data_folder = folder.string();
+    runtime->add_window("main");
+    handle.register_state(launcher);
+    handle.register_state(hotkeys);
+  }
+  ~Fixture() { std::filesystem::remove_all(folder); }
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "larkspan-setup-test";
+  std::shared_ptr<InMemoryRuntime> runtime = std::make_shared<InMemoryRuntime>();
+  ShellHandle handle{runtime};
+  std::shared_ptr<LoginLauncher> launcher = std::make_shared<FakeLauncher>();
+  std::shared_ptr<HotkeyService> hotkeys = std::make_shared<FakeHotkeys>();
+};
+
+TEST(StartedMinimized, CountsOnlyTheExactArgumentAnywhere) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool minimized;
+  };
+  const Case cases[] = {
+      {"no arguments", {"larkspan"}, false},
+      {"exact", {"larkspan", "--minimized"}, true},
+      {"later argument", {"larkspan", "--other", "--minimized"}, true},
+      {"as the program name", {"--minimized"}, true},
+      {"other case", {"larkspan", "--Minimized"}, false},
+      {"single dash", {"larkspan", "-minimized"}, false},
+      {"with a value", {"larkspan", "--minimized=1"}, false},
+      {"trailing blank", {"larkspan", "--minimized "}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(started_minimized(c.args), c.minimized) << c.name;
+}
+
+TEST(SetupShell, EnablesLoginStartRegistersTheHotkeyAndShowsTheWindow) {
+  Fixture f;
+  EXPECT_EQ(setup_shell(f.handle, QUICK_ADD_HOTKEY), std::nullopt);
+  EXPECT_EQ(static_cast<FakeLauncher&>(*f.launcher).enabled, 1);
+  EXPECT_EQ(static_cast<FakeHotkeys&>(*f.hotkeys).registered,
+            std::vector<Hotkey>{QUICK_ADD_HOTKEY});
+  EXPECT_EQ(f.runtime->calls(),
+            (std::vector<std::string>{"main.unminimize", "main.show", "main.focus"}));
+}
+
+TEST(SetupShell, SharesTheSchedulerOfTheRemindersFileInTheDataFolder) {
+  Fixture f;
+  ASSERT_EQ(setup_shell(f.handle, QUICK_ADD_HOTKEY), std::nullopt);
+  auto scheduler = f.handle.find_state<Scheduler>();
+  ASSERT_NE(scheduler, nullptr);
+  EXPECT_EQ(scheduler->path(), f.folder / "reminders.json");
+}
+
+TEST(SetupShell, FallsBackToTheWorkingFolderWithoutADataFolder) {
+  Fixture f;
+  f.runtime->data_folder.reset();
+  ASSERT_EQ(setup_shell(f.handle, QUICK_ADD_HOTKEY), std::nullopt);
+  EXPECT_EQ(f.handle.find_state<Scheduler>()->path(), std::filesystem::path("./reminders.json"));
+}
+
+TEST(SetupShell, LeavesTheWindowAloneWhenStartedMinimized) {
+  Fixture f;
+  f.runtime->args = {"larkspan", "--minimized"};
+  EXPECT_EQ(setup_shell(f.handle, QUICK_ADD_HOTKEY), std::nullopt);
+  EXPECT_TRUE(f.runtime->calls().empty());
+}
+
+TEST(SetupShell, BuildsTheTrayMenuAndSharesTheUpdateItem) {
+  Fixture f;
+  ASSERT_EQ(setup_shell(f.handle, QUICK_ADD_HOTKEY), std::nullopt);
+  RecordingTray& tray = f.runtime->recording_tray();
+  std::vector<std::tuple<std::string, std::string, bool>> items;
+  for (const auto& item : tray.items) items.emplace_back(item->id(), item->label, item->enabled);
+  EXPECT_EQ(items, (decltype(items){{"show", "Open Larkspan", true},
+                                    {"quick-add", "Quick add task   Ctrl+Alt+Space", true},
+                                    {"sync", "Sync now", true},
+                                    {"reload", "Reload", true},
+                                    {"update", "Up to date", false},
+                                    {"quit", "Quit", true}}));
+  ASSERT_TRUE(tray.icon.has_value());
+  EXPECT_EQ(tray.icon->tooltip, "Larkspan");
+  EXPECT_FALSE(tray.icon->menu_on_left_click);
+  EXPECT_EQ(static_cast<RecordingTray::Menu&>(*tray.icon->menu).items.size(), 6u);
+  auto update = f.handle.find_state<UpdateItem>();
+  ASSERT_NE(update, nullptr);
+  EXPECT_EQ(update->item->id(), "update");
+}
+
+TEST(SetupShell, ReturnsATrayFailureAsItsError) {
+  for (std::string failing : {"item quit", "menu", "icon"}) {
+    Fixture f;
+    f.runtime->recording_tray().failing = failing;
+    auto error = setup_shell(f.handle, QUICK_ADD_HOTKEY);
+    ASSERT_TRUE(error.has_value()) << failing;
+    EXPECT_FALSE(error->text.empty());
+  }
+}
+
+TEST(SetupShellDeathTest, StopsWithoutADefaultWindowIcon) {
+  Fixture f;
+  f.runtime->window_icon.reset();
+  EXPECT_EXIT(setup_shell(f.handle, QUICK_ADD_HOTKEY), ::testing::ExitedWithCode(101),
+              "default window icon");
+}
+
+}  // namespace
+}  // namespace larkspan
