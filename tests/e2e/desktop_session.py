@@ -261,6 +261,13 @@ class DesktopSession:
                                 capture_output=True, text=True, timeout=10)
         return [int(line) for line in result.stdout.split()]
 
+    def window_geometry(self, window_id):
+        """(x, y, width, height) of a window on the screen."""
+        result = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window_id)],
+                                env=self.env, capture_output=True, text=True, timeout=10)
+        values = dict(line.split("=", 1) for line in result.stdout.split())
+        return tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
+
     def screenshot(self, png_path):
         """Saves the screen as PNG when xwd and ImageMagick's convert are installed."""
         if not (shutil.which("xwd") and os.path.exists("/usr/bin/convert")):
