@@ -2,6 +2,7 @@
 services, XDG folders in a temporary folder, and a loopback HTTP server standing in for the
 application server. Every process started here is stopped by its id."""
 
+import fcntl
 import json
 import os
 import shutil
@@ -46,6 +47,33 @@ def _read_line(fd, limit_s):
     return data.decode().strip()
 
 
+def _take_port_lock(port, limit_s):
+    fd = os.open(os.path.join(tempfile.gettempdir(), "larkspan-e2e-port-%d.lock" % port),
+                 os.O_CREAT | os.O_RDWR, 0o600)
+    deadline = time.monotonic() + limit_s
+    while True:
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return fd
+        except BlockingIOError:
+            if time.monotonic() > deadline:
+                os.close(fd)
+                raise TimeoutError("port %d stayed in use by another test run" % port)
+            time.sleep(0.2)
+
+
+def _bind(port, handler, limit_s):
+    """The server on the port, waiting while a run that does not take the lock still holds it."""
+    deadline = time.monotonic() + limit_s
+    while True:
+        try:
+            return ThreadingHTTPServer(("127.0.0.1", port), handler)
+        except OSError:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.5)
+
+
 def _stop(process):
     if process is None or process.poll() is not None:
         return
@@ -62,6 +90,9 @@ class AppServer:
     by path and collects the reports the pages post to /report."""
 
     def __init__(self, port):
+        # The port is fixed in the test build, so runs from other build trees on this machine
+        # take turns on it.
+        self._lock = _take_port_lock(port, limit_s=180)
         self.pages = {}
         self.health_delay_s = 0.0
         self.first_health = None
@@ -114,7 +145,11 @@ class AppServer:
                 self.send_header("Access-Control-Allow-Headers", "content-type")
                 self.end_headers()
 
-        self._http = ThreadingHTTPServer(("127.0.0.1", port), Handler)
+        try:
+            self._http = _bind(port, Handler, limit_s=60)
+        except BaseException:
+            os.close(self._lock)
+            raise
         self._thread = threading.Thread(target=self._http.serve_forever, daemon=True)
         self._thread.start()
 
@@ -143,6 +178,7 @@ class AppServer:
     def close(self):
         self._http.shutdown()
         self._http.server_close()
+        os.close(self._lock)
 
 
 class DesktopSession:
@@ -224,6 +260,13 @@ class DesktopSession:
         result = subprocess.run(command + ["--name", "^" + title + "$"], env=self.env,
                                 capture_output=True, text=True, timeout=10)
         return [int(line) for line in result.stdout.split()]
+
+    def window_geometry(self, window_id):
+        """(x, y, width, height) of a window on the screen."""
+        result = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window_id)],
+                                env=self.env, capture_output=True, text=True, timeout=10)
+        values = dict(line.split("=", 1) for line in result.stdout.split())
+        return tuple(int(values[key]) for key in ("X", "Y", "WIDTH", "HEIGHT"))
 
     def screenshot(self, png_path):
         """Saves the screen as PNG when xwd and ImageMagick's convert are installed."""

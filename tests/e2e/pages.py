@@ -51,6 +51,8 @@ def main_suite(port):
   await sleep(300);
   r.event = heard;
   r.badEventName = await settle(shell.emit('bad name', null));
+  r.notificationPermission = await settle(Notification.requestPermission());
+  r.permissionAfter = Notification.permission;
   await report('app', r);
   location.href = 'http://127.0.0.1:%d/refused';
 })();

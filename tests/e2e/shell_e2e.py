@@ -13,7 +13,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pages  # noqa: E402
-import x11_close  # noqa: E402
+import x11_window  # noqa: E402
 from desktop_session import AppServer, DesktopSession  # noqa: E402
 
 PROGRAM = os.environ.get("LARKSPAN_E2E_PROGRAM", "")
@@ -99,6 +99,8 @@ class StartupAndCommands(ProgramTest):
         self.assertEqual(app["notImplemented"], {"rejected": "Command bundle_type not found"})
         self.assertEqual(app["event"], {"n": 1})
         self.assertIn("rejected", app["badEventName"])
+        self.assertEqual(app["notificationPermission"], {"resolved": "granted"})
+        self.assertEqual(app["permissionAfter"], "granted")
         self.assertEqual(self.reminder_ids(), ["e2e-1"])
 
         refused = self.server.report("refused")
@@ -203,7 +205,10 @@ class WindowAndEnd(ProgramTest):
         self.start()
         self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True), 30))
         window = self.session.window_ids("Larkspan", True)[0]
-        x11_close.request_close(self.session.display, window)
+        # 1280 x 832, centred on the 1600 x 1000 screen.
+        self.assertEqual(self.session.window_geometry(window), (160, 84, 1280, 832))
+        self.assertEqual(x11_window.min_size(self.session.display, window), (380, 560))
+        x11_window.request_close(self.session.display, window)
         self.assertTrue(wait_until(lambda: not self.session.window_ids("Larkspan", True), 10))
         time.sleep(0.5)
         self.assertIsNone(self.program.poll())

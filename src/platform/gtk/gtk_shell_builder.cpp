@@ -80,7 +80,8 @@ Error GtkShellBuilder::run(AppSetup setup) {
   mark_ui_thread();
 
   // The platform's own services come first, then the registered ones in their order.
-  std::vector<std::shared_ptr<ShellService>> services = make_builtin_services(setup);
+  std::vector<std::shared_ptr<ShellService>> builtins = make_builtin_services(setup);
+  std::vector<std::shared_ptr<ShellService>> services = builtins;
   for (const auto& registered : services_) services.push_back(registered.service);
   auto serve = setup.serve_asset;
   auto runtime =
@@ -88,11 +89,12 @@ Error GtkShellBuilder::run(AppSetup setup) {
                                         std::move(window_hooks_), make_call_key());
   register_asset_scheme(runtime->web_context(), std::move(serve));
   ShellHandle handle(runtime);
-  for (const auto& service : services) {
-    for (const auto& registered : services_) {
-      if (registered.service == service) registered.register_state(runtime->state());
-    }
-    if (auto error = service->setup(handle)) return *error;
+  for (const auto& builtin : builtins) {
+    if (auto error = builtin->setup(handle)) return *error;
+  }
+  for (const auto& registered : services_) {
+    registered.register_state(runtime->state());
+    if (auto error = registered.service->setup(handle)) return *error;
   }
   end_on_signals(*runtime);
 

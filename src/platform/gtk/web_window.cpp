@@ -45,7 +45,7 @@ GdkPixbuf* make_pixbuf(const RgbaImage& image) {
   return pixbuf;
 }
 
-void raise(GtkShellRuntime& runtime, WebWindow& window, WindowEvent::Kind kind) {
+void raise_event(GtkShellRuntime& runtime, WebWindow& window, WindowEvent::Kind kind) {
   WindowEvent event(kind);
   runtime.raise_window_event(window, event);
 }
@@ -64,13 +64,13 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 
 gboolean on_focus(GtkWidget*, GdkEvent*, gpointer data) {
   auto* target = static_cast<SignalTarget*>(data);
-  raise(*target->runtime, *target->window, WindowEvent::Kind::focus_changed);
+  raise_event(*target->runtime, *target->window, WindowEvent::Kind::focus_changed);
   return FALSE;
 }
 
 gboolean on_configure(GtkWidget*, GdkEvent*, gpointer data) {
   auto* target = static_cast<SignalTarget*>(data);
-  raise(*target->runtime, *target->window, WindowEvent::Kind::resized);
+  raise_event(*target->runtime, *target->window, WindowEvent::Kind::resized);
   return FALSE;
 }
 
