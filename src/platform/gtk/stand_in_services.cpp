@@ -2,7 +2,6 @@
 // they keep the registration order and answer as a first start with nothing saved would.
 
 #include "platform/hotkey_service.h"
-#include "platform/login_launcher.h"
 #include "platform/single_instance.h"
 #include "platform/window_state_keeper.h"
 
@@ -10,11 +9,6 @@ namespace larkspan {
 namespace {
 
 class StandInSingleInstance final : public SingleInstanceGuard {};
-
-class StandInLoginLauncher final : public LoginLauncher {
- public:
-  bool enable() override { return false; }
-};
 
 // With no saved state, a window is shown and focused when it is created.
 class StandInWindowState final : public WindowStateKeeper {
@@ -34,10 +28,6 @@ class StandInHotkeys final : public HotkeyService {
 
 std::shared_ptr<SingleInstanceGuard> make_single_instance_guard(SecondInstanceHandler) {
   return std::make_shared<StandInSingleInstance>();
-}
-
-std::shared_ptr<LoginLauncher> make_login_launcher(std::vector<std::string>) {
-  return std::make_shared<StandInLoginLauncher>();
 }
 
 std::shared_ptr<WindowStateKeeper> make_window_state_keeper() {
