@@ -2,13 +2,10 @@
 // they keep the registration order and answer as a first start with nothing saved would.
 
 #include "platform/hotkey_service.h"
-#include "platform/single_instance.h"
 #include "platform/window_state_keeper.h"
 
 namespace larkspan {
 namespace {
-
-class StandInSingleInstance final : public SingleInstanceGuard {};
 
 // With no saved state, a window is shown and focused when it is created.
 class StandInWindowState final : public WindowStateKeeper {
@@ -25,10 +22,6 @@ class StandInHotkeys final : public HotkeyService {
 };
 
 }  // namespace
-
-std::shared_ptr<SingleInstanceGuard> make_single_instance_guard(SecondInstanceHandler) {
-  return std::make_shared<StandInSingleInstance>();
-}
 
 std::shared_ptr<WindowStateKeeper> make_window_state_keeper() {
   return std::make_shared<StandInWindowState>();
