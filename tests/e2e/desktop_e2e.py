@@ -1,9 +1,11 @@
-"""End-to-end tests of the desktop services of the real program under Xvfb: start at login and
-single instance."""
+"""End-to-end tests of the desktop services of the real program under Xvfb: start at login,
+single instance and the tray icon (hosted by trayer)."""
 
 import os
 import signal
+import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -51,6 +53,65 @@ class LoginAndSingleInstance(ProgramTest):
         self.assertEqual(second.wait(20), 0)
         self.program = first
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+
+
+class TrayIcon(ProgramTest):
+    suite = staticmethod(pages.main_suite)
+
+    def xdotool(self, *args):
+        return subprocess.run(["xdotool", *args], env=self.session.env, capture_output=True,
+                              text=True, timeout=10).stdout
+
+    def geometry(self, window):
+        lines = self.xdotool("getwindowgeometry", str(window)).splitlines()[1:]
+        fields = dict(line.strip().split(": ", 1) for line in lines)
+        x, y = (int(v) for v in fields["Position"].split(" ")[0].split(","))
+        width, height = (int(v) for v in fields["Geometry"].split("x"))
+        return x, y, width, height
+
+    def icon_centre(self):
+        """The centre of the tray host's panel, once the program's icon is embedded in it."""
+        for panel in self.session.window_ids("panel", True):
+            tree = subprocess.run(["xwininfo", "-tree", "-id", str(panel)], env=self.session.env,
+                                  capture_output=True, text=True, timeout=10).stdout
+            if "larkspan-e2e" in tree:
+                x, y, width, height = self.geometry(panel)
+                return x + width // 2, y + height // 2
+        return None
+
+    def main_visible(self):
+        return self.main in self.session.window_ids("Larkspan", True)
+
+    def setUp(self):
+        super().setUp()
+        host = subprocess.Popen(["trayer", "--edge", "bottom", "--widthtype", "request"],
+                                env=self.session.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.session.processes.append(host)
+        self.start()
+        self.assertTrue(wait_until(lambda: self.icon_centre() is not None, 30))
+        self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True), 30))
+        self.main = self.session.window_ids("Larkspan", True)[0]
+        x11_close.request_close(self.session.display, self.main)
+        self.assertTrue(wait_until(lambda: not self.main_visible(), 10))
+
+    def click_icon(self, button):
+        x, y = self.icon_centre()
+        self.xdotool("mousemove", str(x), str(y), "click", str(button))
+
+    def test_a_left_click_shows_the_window(self):
+        self.click_icon(1)
+        self.assertTrue(wait_until(self.main_visible, 10))
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+
+    def test_a_right_click_opens_the_menu_above_the_pointer_and_quit_ends_with_0(self):
+        x, y = self.icon_centre()
+        self.click_icon(3)
+        time.sleep(1)
+        self.assertFalse(self.main_visible())
+        # The menu's bottom edge is at the pointer: its last item, Quit, lies just above it.
+        self.xdotool("mousemove", str(x + 10), str(y - 8), "click", "1")
+        self.assertEqual(self.program.wait(20), 0)
 
 
 if __name__ == "__main__":
