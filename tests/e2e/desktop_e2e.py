@@ -14,6 +14,18 @@ import pages  # noqa: E402
 import x11_close  # noqa: E402
 from shell_e2e import PROGRAM, ProgramTest, wait_until  # noqa: E402
 
+# Reports each quick-add the page hears, numbered, after first saying it listens.
+_QUICK_ADD_PAGE = pages._page("""
+(async () => {
+  let heard = 0;
+  await shell.listen('quick-add', event => {
+    heard += 1;
+    report('quick-add', {n: heard, payload: event.payload});
+  });
+  await report('listening', {});
+})();
+""")
+
 
 class LoginAndSingleInstance(ProgramTest):
     suite = staticmethod(pages.main_suite)
@@ -112,6 +124,38 @@ class TrayIcon(ProgramTest):
         # The menu's bottom edge is at the pointer: its last item, Quit, lies just above it.
         self.xdotool("mousemove", str(x + 10), str(y - 8), "click", "1")
         self.assertEqual(self.program.wait(20), 0)
+
+
+class QuickAddHotkey(ProgramTest):
+    suite = staticmethod(lambda port: {"/app": _QUICK_ADD_PAGE})
+
+    def key(self, *args):
+        subprocess.run(["xdotool", *args], env=self.session.env, timeout=10, check=True)
+
+    def test_a_held_hotkey_shows_the_window_and_sends_one_quick_add(self):
+        self.start()
+        self.server.report("listening")
+        window = self.session.window_ids("Larkspan", True)[0]
+        x11_close.request_close(self.session.display, window)
+        self.assertTrue(wait_until(lambda: not self.session.window_ids("Larkspan", True), 10))
+
+        self.key("key", "ctrl+shift+space")
+        time.sleep(0.5)
+        self.assertEqual(self.session.window_ids("Larkspan", True), [])
+
+        # Held for a second: the server repeats the key, the page still hears one press.
+        self.key("keydown", "ctrl+alt+space")
+        time.sleep(1)
+        self.key("keyup", "ctrl+alt+space")
+        self.assertEqual(self.server.report("quick-add")["payload"], None)
+        self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True), 10))
+        time.sleep(1)
+        with self.assertRaises(TimeoutError):
+            self.server.report("quick-add", limit_s=0.1, index=1)
+
+        self.key("key", "ctrl+alt+space")
+        self.assertEqual(self.server.report("quick-add", index=1)["n"], 2)
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
 
 
 if __name__ == "__main__":

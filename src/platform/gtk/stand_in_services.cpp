@@ -1,7 +1,6 @@
 // The desktop services that come with a later piece of work, in the form start-up needs now:
 // they keep the registration order and answer as a first start with nothing saved would.
 
-#include "platform/hotkey_service.h"
 #include "platform/window_state_keeper.h"
 
 namespace larkspan {
@@ -16,19 +15,10 @@ class StandInWindowState final : public WindowStateKeeper {
   }
 };
 
-class StandInHotkeys final : public HotkeyService {
- public:
-  bool register_hotkey(const Hotkey&) override { return false; }
-};
-
 }  // namespace
 
 std::shared_ptr<WindowStateKeeper> make_window_state_keeper() {
   return std::make_shared<StandInWindowState>();
-}
-
-std::shared_ptr<HotkeyService> make_hotkey_service(HotkeyHandler) {
-  return std::make_shared<StandInHotkeys>();
 }
 
 }  // namespace larkspan
