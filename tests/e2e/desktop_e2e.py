@@ -1,6 +1,7 @@
 """End-to-end tests of the desktop services of the real program under Xvfb: start at login,
 single instance and the tray icon (hosted by trayer)."""
 
+import json
 import os
 import signal
 import subprocess
@@ -156,6 +157,38 @@ class QuickAddHotkey(ProgramTest):
         self.key("key", "ctrl+alt+space")
         self.assertEqual(self.server.report("quick-add", index=1)["n"], 2)
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+
+
+class WindowState(ProgramTest):
+    suite = staticmethod(pages.main_suite)
+
+    def state_file(self):
+        return self.session.path("data", "in.vantorel.larkspan", ".window-state.json")
+
+    def test_a_normal_end_saves_the_window_and_a_hidden_one_stays_hidden(self):
+        self.start("--minimized")
+        self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True), 30))
+        self.assertFalse(os.path.exists(self.state_file()))
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        with open(self.state_file()) as f:
+            text = f.read()
+        self.assertFalse(text.endswith("\n"))
+        record = json.loads(text)["main"]
+        self.assertEqual(list(record), ["width", "height", "x", "y", "prev_x", "prev_y",
+                                        "maximized", "visible", "decorated", "fullscreen"])
+        self.assertTrue(record["visible"])
+
+        record["visible"] = False
+        with open(self.state_file(), "w") as f:
+            json.dump({"main": record}, f)
+        self.server.first_health = None
+        self.start("--minimized")
+        self.assertTrue(self.server.wait_for(lambda: self.server.first_health is not None, 30))
+        time.sleep(1)
+        self.assertEqual(self.session.window_ids("Larkspan", True), [])
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        with open(self.state_file()) as f:
+            self.assertFalse(json.load(f)["main"]["visible"])
 
 
 if __name__ == "__main__":
