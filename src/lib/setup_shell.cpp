@@ -8,6 +8,7 @@
 #include "reminders/scheduler.h"
 #include "reminders/scheduler_thread.h"
 #include "shell/main_window.h"
+#include "shell/tray_menu.h"
 #include "shell/update_item.h"
 #include "updates/update_task.h"
 
@@ -56,8 +57,9 @@ std::optional<Error> build_tray(const ShellHandle& handle) {
 
   auto icon = handle->default_window_icon();
   if (!icon) fatal_stop("the program carries no default window icon for the tray");
-  return tray.build_icon(
-      TrayIconSpec{std::move(*icon), "Larkspan", std::get<std::shared_ptr<TrayMenu>>(menu), false});
+  return tray.build_icon(TrayIconSpec{std::move(*icon), "Larkspan",
+                                      std::get<std::shared_ptr<TrayMenu>>(menu), false,
+                                      &handle_tray_menu, &handle_tray_click});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +11,24 @@
 #include "platform/window_icon.h"
 
 namespace larkspan {
+
+class ShellHandle;
+
+// A mouse event on the tray icon, as the platform reports it.
+struct TrayIconEvent {
+  enum class Kind { click, double_click, enter, move, leave };
+  enum class Button { left, right, middle };
+  enum class ButtonState { down, up };
+
+  Kind kind = Kind::click;
+  Button button = Button::left;
+  ButtonState state = ButtonState::up;
+};
+
+// Called on the UI thread with the chosen item's id.
+using TrayMenuHandler = std::function<void(const ShellHandle&, const std::string& id)>;
+// Called on the UI thread for every mouse event on the icon.
+using TrayClickHandler = std::function<void(const ShellHandle&, const TrayIconEvent&)>;
 
 // A flat menu of tray items, in order, without separators.
 class TrayMenu {
@@ -23,6 +42,8 @@ struct TrayIconSpec {
   std::string tooltip;
   std::shared_ptr<TrayMenu> menu;
   bool menu_on_left_click = false;
+  TrayMenuHandler on_menu;
+  TrayClickHandler on_click;
 };
 
 // The notification-area icon and its menu.

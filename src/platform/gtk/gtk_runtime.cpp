@@ -9,7 +9,7 @@
 #include <iterator>
 
 #include "platform/gtk/notice_display.h"
-#include "platform/gtk/stand_in_tray.h"
+#include "platform/gtk/tray_status_icon.h"
 #include "platform/gtk/ui_thread.h"
 #include "platform/gtk/web_window.h"
 
@@ -49,7 +49,7 @@ GtkShellRuntime::GtkShellRuntime(AppSetup setup,
       dispatcher_(std::move(dispatcher)),
       window_hooks_(std::move(window_hooks)),
       call_key_(std::move(call_key)),
-      tray_(std::make_unique<StandInTray>()),
+      tray_(std::make_unique<TrayStatusIcon>([this] { return ShellHandle(shared_from_this()); })),
       web_context_(make_web_context(data_dir())) {}
 
 GtkShellRuntime::~GtkShellRuntime() = default;
@@ -127,6 +127,7 @@ std::optional<std::string> GtkShellRuntime::data_dir() {
 }
 
 void GtkShellRuntime::prepare_exit() {
+  tray_->remove_icon();
   run_on_ui([this] {
     std::lock_guard lock(windows_mutex_);
     for (const auto& [label, window] : windows_) window->hide();

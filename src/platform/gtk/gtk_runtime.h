@@ -13,6 +13,7 @@
 #include "platform/app_setup.h"
 #include "platform/command_call.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/tray_status_icon.h"
 #include "platform/shell_runtime.h"
 #include "platform/shell_service.h"
 #include "platform/task_pool.h"
@@ -72,7 +73,7 @@ class GtkShellRuntime final : public ShellRuntime,
   std::vector<WindowEventHook> window_hooks_;
   std::string call_key_;
   StateRegistry state_;
-  std::unique_ptr<TrayService> tray_;
+  std::unique_ptr<TrayStatusIcon> tray_;
   GObjectPtr<WebKitWebContext> web_context_;
   std::mutex windows_mutex_;
   std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;

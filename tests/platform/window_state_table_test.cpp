@@ -1,0 +1,134 @@
+#include "platform/window_state_table.h"
+
+#include <gtest/gtest.h>
+
+namespace larkspan {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// Records every change; any change can be made to fail.
+class FakeWindow final : public GeometryWindow {
+ public:
+  const std::string& label() const override { return label_; }
+  std::pair<std::uint32_t, std::uint32_t> inner_size() const override { return size; }
+  std::pair<std::int32_t, std::int32_t> outer_position() const override { return position; }
+  bool is_minimized() const override { return minimized; }
+  bool is_maximized() const override { return maximized; }
+  bool is_visible() const override { return visible; }
+  bool is_decorated() const override { return true; }
+  bool is_fullscreen() const override { return false; }
+  std::vector<MonitorRect> monitors() const override { return {{0, 0, 1600, 1000}}; }
+
+  bool set_decorated(bool on) override { return call("decorated " + std::to_string(on)); }
+  bool move_to(std::int32_t x, std::int32_t y) override {
+    return call("move " + std::to_string(x) + "," + std::to_string(y));
+  }
+  bool resize(std::uint32_t w, std::uint32_t h) override {
+    return call("resize " + std::to_string(w) + "x" + std::to_string(h));
+  }
+  bool maximize() override { return call("maximize"); }
+  bool set_fullscreen(bool on) override { return call("fullscreen " + std::to_string(on)); }
+  bool show() override { return call("show"); }
+  bool focus() override { return call("focus"); }
+
+  std::pair<std::uint32_t, std::uint32_t> size{800, 600};
+  std::pair<std::int32_t, std::int32_t> position{10, 20};
+  bool minimized = false;
+  bool maximized = false;
+  bool visible = false;
+  std::string failing;
+  Calls calls;
+
+ private:
+  bool call(const std::string& what) {
+    calls.push_back(what);
+    return what.rfind(failing, 0) != 0 || failing.empty();
+  }
+  std::string label_ = "main";
+};
+
+WindowRecord saved(std::int32_t x, bool maximized, bool visible) {
+  return WindowRecord{1000, 700, x, 50, 30, 40, maximized, visible, false, false};
+}
+
+struct RestoreCase {
+  const char* name;
+  std::optional<WindowRecord> record;
+  std::string failing;
+  Calls calls;
+};
+
+class Restore : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(Restore, AppliesTheRecordInOrder) {
+  WindowStates states;
+  if (GetParam().record) states["main"] = *GetParam().record;
+  WindowStateTable table(states);
+  FakeWindow window;
+  window.failing = GetParam().failing;
+  table.restore(window);
+  EXPECT_EQ(window.calls, GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Restore,
+    ::testing::Values(
+        RestoreCase{"no_record", std::nullopt, "", Calls{"show", "focus"}},
+        RestoreCase{"empty_record", WindowRecord{}, "", Calls{"show", "focus"}},
+        RestoreCase{"visible", saved(100, false, true), "",
+                    Calls{"decorated 0", "move 100,50", "resize 1000x700", "fullscreen 0", "show",
+                          "focus"}},
+        RestoreCase{"hidden_stays_hidden", saved(100, false, false), "",
+                    Calls{"decorated 0", "move 100,50", "resize 1000x700", "fullscreen 0"}},
+        RestoreCase{"maximized_placed_at_previous", saved(100, true, true), "",
+                    Calls{"decorated 0", "move 30,40", "resize 1000x700", "maximize",
+                          "fullscreen 0", "show", "focus"}},
+        // Only the right edge reaches the monitor: that corner counts.
+        RestoreCase{"corner_on_monitor", saved(-999, false, false), "",
+                    Calls{"decorated 0", "move -999,50", "resize 1000x700", "fullscreen 0"}},
+        RestoreCase{"off_every_monitor", saved(5000, false, false), "",
+                    Calls{"decorated 0", "resize 1000x700", "fullscreen 0"}},
+        RestoreCase{"failure_stops_the_rest", saved(100, false, true), "resize",
+                    Calls{"decorated 0", "move 100,50", "resize 1000x700"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST(WindowStateTable, RecordsMovesAndResizesButNotWhenMinimizedOrMaximized) {
+  WindowStateTable table;
+  FakeWindow window;
+  table.restore(window);
+  window.position = {70, 80};
+  table.moved(window);
+  window.size = {900, 500};
+  table.resized(window);
+  window.maximized = true;
+  window.size = {1600, 1000};
+  table.resized(window);
+  window.minimized = true;
+  window.position = {-32000, -32000};
+  table.moved(window);
+  EXPECT_EQ(table.states().at("main"),
+            (WindowRecord{900, 500, 70, 80, 10, 20, false, false, true, false}));
+}
+
+TEST(WindowStateTable, RefreshKeepsSizeOfZeroAndGeometryWhileMaximized) {
+  WindowStateTable table;
+  FakeWindow window;
+  table.restore(window);
+  window.size = {0, 300};
+  window.position = {1, 2};
+  window.visible = true;
+  table.refresh(window);
+  EXPECT_EQ(table.states().at("main"),
+            (WindowRecord{800, 600, 1, 2, 0, 0, false, true, true, false}));
+  window.maximized = true;
+  window.size = {1600, 1000};
+  window.position = {0, 0};
+  window.visible = false;
+  table.refresh(window);
+  EXPECT_EQ(table.states().at("main"),
+            (WindowRecord{800, 600, 1, 2, 0, 0, true, false, true, false}));
+}
+
+}  // namespace
+}  // namespace larkspan
