@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <future>
 #include <thread>
 
 namespace larkspan {
@@ -34,6 +35,19 @@ bool on_ui_thread() {
 void post_to_ui(std::function<void()> work) {
   g_idle_add_full(G_PRIORITY_DEFAULT, &run_posted, new std::function<void()>(std::move(work)),
                   &delete_posted);
+}
+
+void run_on_ui_and_wait(const std::function<void()>& work) {
+  if (on_ui_thread()) {
+    work();
+    return;
+  }
+  std::promise<void> done;
+  post_to_ui([&] {
+    work();
+    done.set_value();
+  });
+  done.get_future().wait();
 }
 
 }  // namespace larkspan

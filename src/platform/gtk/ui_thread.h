@@ -12,4 +12,7 @@ bool on_ui_thread();
 // another thread reaches the UI thread.
 void post_to_ui(std::function<void()> work);
 
+// Runs `work` on the UI thread and waits until it is done: at once on the UI thread.
+void run_on_ui_and_wait(const std::function<void()>& work);
+
 }  // namespace larkspan
