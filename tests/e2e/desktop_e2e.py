@@ -12,7 +12,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pages  # noqa: E402
-import x11_close  # noqa: E402
+import x11_window  # noqa: E402
 from shell_e2e import PROGRAM, ProgramTest, wait_until  # noqa: E402
 
 # Reports each quick-add the page hears, numbered, after first saying it listens.
@@ -46,7 +46,7 @@ class LoginAndSingleInstance(ProgramTest):
         self.start()
         self.assertTrue(wait_until(self.visible, 30))
         window = self.visible()[0]
-        x11_close.request_close(self.session.display, window)
+        x11_window.request_close(self.session.display, window)
         self.assertTrue(wait_until(lambda: not self.visible(), 10))
 
         second = self.session.start(PROGRAM, "--minimized", "a|b")
@@ -105,7 +105,7 @@ class TrayIcon(ProgramTest):
         self.assertTrue(wait_until(lambda: self.icon_centre() is not None, 30))
         self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True), 30))
         self.main = self.session.window_ids("Larkspan", True)[0]
-        x11_close.request_close(self.session.display, self.main)
+        x11_window.request_close(self.session.display, self.main)
         self.assertTrue(wait_until(lambda: not self.main_visible(), 10))
 
     def click_icon(self, button):
@@ -137,7 +137,7 @@ class QuickAddHotkey(ProgramTest):
         self.start()
         self.server.report("listening")
         window = self.session.window_ids("Larkspan", True)[0]
-        x11_close.request_close(self.session.display, window)
+        x11_window.request_close(self.session.display, window)
         self.assertTrue(wait_until(lambda: not self.session.window_ids("Larkspan", True), 10))
 
         self.key("key", "ctrl+shift+space")
