@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "reminders/temp_folder.h"
 #include "support/in_memory_runtime.h"
+#include "support/temp_folder.h"
 
 namespace larkspan {
 namespace {

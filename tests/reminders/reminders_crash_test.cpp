@@ -17,7 +17,7 @@
 
 #include "reminders/scheduler.h"
 #include "reminders/stored_reader.h"
-#include "reminders/temp_folder.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 

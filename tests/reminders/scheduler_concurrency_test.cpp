@@ -9,7 +9,7 @@
 
 #include "reminders/scheduler.h"
 #include "reminders/stored_reader.h"
-#include "reminders/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace larkspan {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "reminders/stored_reader.h"
-#include "reminders/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace larkspan {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "reminders/scheduler.h"
 #include "reminders/stored_reader.h"
-#include "reminders/temp_folder.h"
 #include "support/in_memory_runtime.h"
+#include "support/temp_folder.h"
 
 namespace larkspan {
 namespace {

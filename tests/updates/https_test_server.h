@@ -57,7 +57,7 @@ struct TestCertificates {
              const fs::path& cert, const fs::path& key) const {
     const auto request = folder / (name + ".csr");
     const auto extensions = folder / (name + ".ext");
-    write_file(extensions, "subjectAltName=" + alt_names +
+    write_text(extensions, "subjectAltName=" + alt_names +
                                "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
     check(run_program({"openssl", "req", "-newkey", "ec", "-pkeyopt",
                        "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key.string(), "-out",
@@ -87,7 +87,7 @@ class HttpsTestServer {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    port_ = std::stoi(read_file(port_file));
+    port_ = std::stoi(read_text(port_file));
   }
   ~HttpsTestServer() { stop(); }
   HttpsTestServer(const HttpsTestServer&) = delete;
@@ -98,12 +98,12 @@ class HttpsTestServer {
     return "https://" + host + ":" + std::to_string(port_) + path;
   }
 
-  void set_routes(const nlohmann::json& routes) const { write_file(routes_, routes.dump()); }
+  void set_routes(const nlohmann::json& routes) const { write_text(routes_, routes.dump()); }
 
   // Every request so far: its path and headers.
   std::vector<nlohmann::json> requests() const {
     std::vector<nlohmann::json> lines;
-    std::istringstream log(read_file(log_));
+    std::istringstream log(read_text(log_));
     for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
     return lines;
   }

@@ -22,7 +22,7 @@ class MinisignVerify : public ::testing::Test {
   void SetUp() override { ASSERT_GE(sodium_init(), 0); }
 
   std::string sign(const std::string& comment, bool legacy = false) const {
-    testing::write_file(folder_ / "package.msi", package_);
+    testing::write_text(folder_ / "package.msi", package_);
     return key_.sign(folder_ / "package.msi", comment, legacy);
   }
 
@@ -69,7 +69,7 @@ TEST_F(MinisignVerify, AcceptsTheSignedBytesOnly) {
 
 TEST_F(MinisignVerify, RejectsASignatureOfAnotherKey) {
   const MinisignKey other(folder_.path(), "other");
-  testing::write_file(folder_ / "package.msi", package_);
+  testing::write_text(folder_ / "package.msi", package_);
   const auto signature = other.sign(folder_ / "package.msi", "timestamp:1");
   EXPECT_TRUE(verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3"));
 }

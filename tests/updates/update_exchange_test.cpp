@@ -212,7 +212,7 @@ class PackageDownload : public UpdateExchange {
  protected:
   // A release whose package the server holds, signed by the test's key.
   UpdateRelease release(const std::string& package_path) const {
-    testing::write_file(folder_ / "package.msi", package_);
+    testing::write_text(folder_ / "package.msi", package_);
     const auto signature = key_.sign(folder_ / "package.msi", "timestamp:1\tversion:0.2.3");
     auto routes = json{
         {"/desktop/latest.json",
@@ -271,7 +271,7 @@ TEST_F(PackageDownload, EndlessBodyFailsAtTheCap) {
 
 TEST_F(PackageDownload, PackageChangedOnTheServerFailsVerification) {
   const auto signed_release = release("/package.msi");
-  testing::write_file(folder_ / "package.msi", package_ + "!");
+  testing::write_text(folder_ / "package.msi", package_ + "!");
   EXPECT_FALSE(download_update(signed_release, {}, {}).ok());
 }
 

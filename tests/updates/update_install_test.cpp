@@ -33,7 +33,7 @@ std::string make_zip(const fs::path& folder,
     zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
   }
   zip_close(archive);
-  return testing::read_file(path);
+  return testing::read_text(path);
 }
 
 class InstallPendingUpdate : public ::testing::Test {
@@ -96,7 +96,7 @@ TEST_F(InstallPendingUpdate, MsiPackageStartsMsiexecAndExitsWithZero) {
   ASSERT_EQ(stat(folders[0].c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   const auto installer = folders[0] / "Larkspan-0.2.3-installer.msi";
-  EXPECT_EQ(testing::read_file(installer), kMsiBytes);
+  EXPECT_EQ(testing::read_text(installer), kMsiBytes);
 
   EXPECT_EQ(runtime_->calls(), std::vector<std::string>{"prepare_exit"});
   ASSERT_EQ(launcher_->started.size(), 1u);
@@ -112,7 +112,7 @@ TEST_F(InstallPendingUpdate, ExecutablePackageIsStartedItself) {
   EXPECT_EQ(choose_update(), 0);
   ASSERT_EQ(launcher_->started.size(), 1u);
   EXPECT_EQ(fs::path(launcher_->started[0].program).filename(), "Larkspan-0.2.3-installer.exe");
-  EXPECT_EQ(testing::read_file(launcher_->started[0].program), kExeBytes);
+  EXPECT_EQ(testing::read_text(launcher_->started[0].program), kExeBytes);
   EXPECT_EQ(launcher_->started[0].parameters, "/P /UPDATE /R /ARGS --minimized");
 }
 
@@ -125,8 +125,8 @@ TEST_F(InstallPendingUpdate, ZipPackageIsUnpackedAndItsTopLevelMsiInstalled) {
   ASSERT_EQ(launcher_->started.size(), 1u);
   const auto folder = update_folders().at(0);
   const auto msi = folder / "Larkspan_0.2.3_x64_en-US.msi";
-  EXPECT_EQ(testing::read_file(msi), kMsiBytes);
-  EXPECT_EQ(testing::read_file(folder / "tools" / "helper.exe"), kExeBytes);
+  EXPECT_EQ(testing::read_text(msi), kMsiBytes);
+  EXPECT_EQ(testing::read_text(folder / "tools" / "helper.exe"), kExeBytes);
   EXPECT_THAT(launcher_->started[0].parameters,
               ::testing::StartsWith("/i \"" + msi.string() + "\""));
 }
@@ -180,7 +180,7 @@ TEST_F(InstallPendingUpdate, RealStartReachesMsiexecUnderSystemRoot) {
   const auto record = folder_ / "msiexec-arguments";
   fs::create_directories(system_root / "System32");
   const auto msiexec = system_root / "System32" / "msiexec.exe";
-  testing::write_file(msiexec, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.string() +
+  testing::write_text(msiexec, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.string() +
                                    ".part' && mv '" + record.string() + ".part' '" +
                                    record.string() + "'\n");
   fs::permissions(msiexec, fs::perms::owner_all);
@@ -207,7 +207,7 @@ TEST_F(InstallPendingUpdate, RealStartReachesMsiexecUnderSystemRoot) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   const auto installer = update_folders().at(0) / "Larkspan-0.2.3-installer.msi";
-  EXPECT_EQ(testing::read_file(record), "/i\n" + installer.string() +
+  EXPECT_EQ(testing::read_text(record), "/i\n" + installer.string() +
                                             "\n/passive\n/promptrestart\nAUTOLAUNCHAPP=True\n"
                                             "LAUNCHAPPARGS=--minimized\n");
 }

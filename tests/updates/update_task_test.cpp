@@ -20,7 +20,7 @@ constexpr const char* kPackageUrl = "https://files.test/Larkspan-0.2.3.msi";
 class UpdateTask : public ::testing::Test {
  public:
   void SetUp() override {
-    testing::write_file(folder_ / "package.msi", package_);
+    testing::write_text(folder_ / "package.msi", package_);
     signature_ = key_.sign(folder_ / "package.msi", "timestamp:1\tversion:0.2.3");
     item_ = std::make_shared<testing::RecordingTrayItem>();
     shell_.register_state(std::make_shared<UpdateItem>(UpdateItem{item_}));

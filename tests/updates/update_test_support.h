@@ -7,51 +7,17 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 extern char** environ;
 
 namespace larkspan::testing {
 
 namespace fs = std::filesystem;
-
-// A fresh folder, removed with everything in it when the test ends.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "larkspan-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
-inline std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // Starts a program found on PATH, without a shell. Its pid.
 inline pid_t start_program(const std::vector<std::string>& argv) {
@@ -93,7 +59,7 @@ class MinisignKey {
     }
   }
 
-  std::string pubkey() const { return base64(read_file(public_file_)); }
+  std::string pubkey() const { return base64(read_text(public_file_)); }
   const fs::path& public_file() const { return public_file_; }
 
   // Signs `file`; the signature file lies beside it.
@@ -105,7 +71,7 @@ class MinisignKey {
                                   "-t",       trusted_comment};
     if (legacy) argv.insert(argv.begin() + 2, "-l");
     if (run_program(argv) != 0) throw std::runtime_error("minisign -S failed");
-    return base64(read_file(signature_file));
+    return base64(read_text(signature_file));
   }
 
  private:

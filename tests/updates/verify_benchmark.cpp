@@ -18,7 +18,7 @@ struct SignedPackage {
   SignedPackage() : bytes(kPackageBytes) {
     if (sodium_init() < 0) throw std::runtime_error("sodium_init failed");
     randombytes_buf(bytes.data(), bytes.size());
-    testing::write_file(package(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    testing::write_text(package(), {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
     signature = key.sign(package(), "timestamp:1\tversion:0.2.3");
   }
 
