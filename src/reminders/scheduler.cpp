@@ -50,14 +50,6 @@ const std::string& form_fired_key(const Reminder& reminder, std::string& key) {
   return key.assign(reminder.id).append("@").append(reminder.at);
 }
 
-std::size_t longest_key_size(const std::vector<Reminder>& items) {
-  std::size_t longest = 0;
-  for (const Reminder& each : items) {
-    longest = std::max(longest, each.id.size() + 1 + each.at.size());
-  }
-  return longest;
-}
-
 }  // namespace
 
 std::shared_ptr<Scheduler> Scheduler::load(std::filesystem::path path) {
@@ -109,10 +101,9 @@ std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point 
   // its text: an insert that rehashes the set invalidates every iterator taken before it.
   std::vector<std::size_t> recorded;
   recorded.reserve(items_.size());
-  // Large enough for every key of the list, so that forming a key again while rolling back
-  // cannot fail for want of memory.
+  // Every key of the pass is formed here first, and the storage only ever grows, so forming one
+  // again while rolling back needs no memory.
   std::string key;
-  key.reserve(longest_key_size(items_));
   try {
     for (std::size_t index = 0; index < items_.size(); ++index) {
       if (known_shown_[index]) continue;
