@@ -75,6 +75,10 @@ bool is_symbolic_link(zip_t* archive, zip_uint64_t index) {
   return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & kUnixFileType) == kUnixSymbolicLink;
 }
 
+UpdateError cannot_unpack(const std::string& name) {
+  return {"the archive entry cannot be unpacked: " + name};
+}
+
 std::string over_limit(const UnpackLimits& limits) {
   return "the archive unpacks to more than " + std::to_string(limits.total_bytes) + " bytes";
 }
@@ -116,12 +120,11 @@ UpdateResult<std::vector<PlannedEntry>> plan_entries(zip_t* archive, const Unpac
 // Writes one file entry, taking what it writes from `budget`.
 UpdateStatus extract_file(zip_t* archive, const PlannedEntry& entry, const fs::path& target,
                           const UnpackLimits& limits, std::uint64_t& budget) {
-  const UpdateError unpack_failed{"the archive entry cannot be unpacked: " + entry.name};
   std::error_code error;
   fs::create_directories(target.parent_path(), error);
-  if (error) return unpack_failed;
+  if (error) return cannot_unpack(entry.name);
   std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(archive, entry.index, 0));
-  if (!file) return unpack_failed;
+  if (!file) return cannot_unpack(entry.name);
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   std::array<char, 64 * 1024> buffer;
   zip_int64_t got = 0;
@@ -131,7 +134,7 @@ UpdateStatus extract_file(zip_t* archive, const PlannedEntry& entry, const fs::p
     out.write(buffer.data(), static_cast<std::streamsize>(got));
   }
   out.close();
-  if (got != 0 || !out) return unpack_failed;
+  if (got != 0 || !out) return cannot_unpack(entry.name);
   return std::nullopt;
 }
 
@@ -143,7 +146,7 @@ UpdateStatus extract_all(zip_t* archive, const std::vector<PlannedEntry>& entrie
     if (entry.name.ends_with('/')) {
       std::error_code error;
       fs::create_directories(target, error);
-      if (error) return UpdateError{"the archive entry cannot be unpacked: " + entry.name};
+      if (error) return cannot_unpack(entry.name);
     } else if (auto problem = extract_file(archive, entry, target, limits, budget)) {
       return problem;
     }
@@ -155,8 +158,9 @@ UpdateStatus extract_all(zip_t* archive, const std::vector<PlannedEntry>& entrie
 void remove_unpacked(const fs::path& folder) {
   std::error_code ignored;
   std::vector<fs::path> children;
-  for (const auto& child : fs::directory_iterator(folder, ignored))
-    children.push_back(child.path());
+  for (fs::directory_iterator child(folder, ignored), end; child != end; child.increment(ignored)) {
+    children.push_back(child->path());
+  }
   for (const auto& child : children) fs::remove_all(child, ignored);
 }
 
