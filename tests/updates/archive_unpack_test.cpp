@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ TEST_F(UnpackArchive, RefusedArchivesWriteNothing) {
     const auto problem = unpack_archive(bytes_of(c.archive), target_, kLimits);
     ASSERT_TRUE(problem) << c.name;
     EXPECT_EQ(problem->message, c.message) << c.name;
-    EXPECT_TRUE(fs::is_empty(target_)) << c.name;
+    EXPECT_EQ(names_inside(target_), std::vector<std::string>{}) << c.name;
   }
 }
 
