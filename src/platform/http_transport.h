@@ -30,7 +30,7 @@ struct HttpResponse {
   std::vector<std::uint8_t> body;
 };
 
-// Connection, TLS, redirect or body-limit failure: no usable response.
+// Connection, TLS, redirect, time-limit or body-limit failure: no usable response.
 struct HttpFailure {
   std::string message;
 };

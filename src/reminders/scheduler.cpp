@@ -45,6 +45,11 @@ bool is_due(const DueTime& at, std::int64_t now_seconds, std::uint32_t now_nanos
   return age >= 0 && age <= MAX_LATENESS_SECS;
 }
 
+// "id@at" into `key`, reusing its storage.
+const std::string& form_fired_key(const Reminder& reminder, std::string& key) {
+  return key.assign(reminder.id).append("@").append(reminder.at);
+}
+
 }  // namespace
 
 std::shared_ptr<Scheduler> Scheduler::load(std::filesystem::path path) {
@@ -92,8 +97,12 @@ std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point 
   std::lock_guard items_lock(items_mutex_);
   std::lock_guard fired_lock(fired_mutex_);
   std::vector<Reminder> due;
-  std::vector<Recorded> recorded;
+  // Indexes of the reminders whose keys this pass inserted. A roll-back finds each key again by
+  // its text: an insert that rehashes the set invalidates every iterator taken before it.
+  std::vector<std::size_t> recorded;
   recorded.reserve(items_.size());
+  // Every key of the pass is formed here first, and the storage only ever grows, so forming one
+  // again while rolling back needs no memory.
   std::string key;
   try {
     for (std::size_t index = 0; index < items_.size(); ++index) {
@@ -101,10 +110,11 @@ std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point 
       const Reminder& reminder = items_[index];
       std::optional<DueTime> at = parse_rfc3339(reminder.at);
       if (!at || !is_due(*at, now_seconds.count(), now_nanos)) continue;
-      key.assign(reminder.id).append("@").append(reminder.at);
+      form_fired_key(reminder, key);
       // A look-up is cheaper than an insert that finds the key already present.
       if (!fired_.contains(key)) {
-        recorded.push_back({fired_.insert(key).first, index});
+        fired_.insert(key);
+        recorded.push_back(index);
         due.push_back(reminder);
       }
       known_shown_[index] = true;
@@ -112,9 +122,9 @@ std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point 
   } catch (...) {
     // Out of memory part way: take back this pass's keys, so that no reminder counts as shown
     // without having been returned and both fields stay as they were.
-    for (const Recorded& each : recorded) {
-      fired_.erase(each.key);
-      known_shown_[each.index] = false;
+    for (std::size_t index : recorded) {
+      fired_.erase(form_fired_key(items_[index], key));
+      known_shown_[index] = false;
     }
     throw;
   }

@@ -47,12 +47,6 @@ class Scheduler {
  private:
   friend void set_reminders(Scheduler& state, std::vector<Reminder> items);
 
-  using FiredSet = std::unordered_set<std::string>;
-  struct Recorded {
-    FiredSet::iterator key;
-    std::size_t index;
-  };
-
   const std::filesystem::path path_;
   std::mutex items_mutex_;
   std::vector<Reminder> items_;
@@ -61,7 +55,7 @@ class Scheduler {
   // parse or a look-up until the list is replaced.
   std::vector<bool> known_shown_;
   std::mutex fired_mutex_;
-  FiredSet fired_;
+  std::unordered_set<std::string> fired_;
   std::mutex write_mutex_;
 };
 

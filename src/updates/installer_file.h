@@ -27,8 +27,8 @@ UpdateResult<std::filesystem::path> create_update_folder(const std::filesystem::
                                                          const std::string& product,
                                                          const std::string& version);
 
-// Writes or unpacks the package into `folder`. A ZIP archive whose entries would leave the
-// folder, or that holds no top-level .exe or .msi, fails.
+// Writes or unpacks the package into `folder`. A ZIP archive that cannot be unpacked safely
+// (see unpack_archive), or that holds no top-level .exe or .msi, fails.
 UpdateResult<InstallerFile> place_installer(PackageKind kind, const std::filesystem::path& folder,
                                             const std::string& product, const std::string& version,
                                             std::span<const std::uint8_t> package);

@@ -69,5 +69,30 @@ TEST(SchedulerOutOfMemory, FailedPassLeavesNothingRecorded) {
   }
 }
 
+// So many reminders fall due at once that the fired set grows and rehashes before memory runs
+// out: the roll-back must still find every key of the pass.
+TEST(SchedulerOutOfMemory, RollBackAfterTheFiredSetHasGrown) {
+  const std::string at = "2026-03-01T09:00:00Z";
+  std::vector<Reminder> items;
+  for (int i = 0; i < 64; ++i)
+    items.push_back({"reminder-" + std::to_string(i), at, "t", "b", "u"});
+  const std::vector<std::string> all = ids(items);
+  bool completed = false;
+  for (long failure_at = 0; !completed; ++failure_at) {
+    Scheduler scheduler("/nonexistent/reminders.json", Stored{items, {}});
+    allocations_until_failure = failure_at;
+    try {
+      std::vector<Reminder> due = scheduler.take_due(kNine);
+      allocations_until_failure = -1;
+      completed = true;
+      EXPECT_EQ(ids(due), all);
+    } catch (const std::bad_alloc&) {
+      allocations_until_failure = -1;
+      EXPECT_EQ(ids(scheduler.take_due(kNine)), all)
+          << "after failing at allocation " << failure_at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace larkspan

@@ -3,7 +3,8 @@
 
 Serves the routes of a JSON file, read again at every request:
   {"/path": {"status": 200, "reason": "OK", "body": "text" | "body_file": "/file",
-             "location": "https://...", "endless": true}}
+             "location": "https://...", "endless": true, "stall": "raw bytes"}}
+A "stall" route writes its raw bytes as they are and then stays silent on the connection.
 Each request's path and headers are appended to the log file as one JSON line. The port is
 written to the port file once the server listens.
 """
@@ -12,6 +13,7 @@ import http.server
 import json
 import os
 import ssl
+import threading
 
 
 def main():
@@ -34,6 +36,10 @@ def main():
                 log.write(json.dumps({"path": self.path, "headers": dict(self.headers)}) + "\n")
             with open(args.routes, encoding="utf-8") as routes_file:
                 route = json.load(routes_file).get(self.path, {"status": 404})
+            if "stall" in route:
+                self.wfile.write(route["stall"].encode("utf-8"))
+                self.wfile.flush()
+                threading.Event().wait()
             self.send_response(route.get("status", 200), route.get("reason"))
             if "location" in route:
                 self.send_header("Location", route["location"])

@@ -1,5 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <future>
 
 #include "platform/curl/curl_transport.h"
 #include "support/in_memory_runtime.h"
@@ -32,8 +37,7 @@ class UpdateExchange : public ::testing::Test {
         UpdaterSetup{json{{"endpoints", endpoints},
                           {"pubkey", key_.pubkey()},
                           {"windows", {{"installMode", "passive"}}}},
-                     "Larkspan", "0.2.2",
-                     std::make_shared<CurlTransport>(CurlTransport::Options{certs_.ca.string()}),
+                     "Larkspan", "0.2.2", std::make_shared<CurlTransport>(transport_),
                      std::make_shared<NoLauncher>()}));
     auto created = UpdateService::create(shell);
     if (!created.ok()) throw std::runtime_error(created.error().message);
@@ -49,6 +53,7 @@ class UpdateExchange : public ::testing::Test {
   TestCertificates certs_{folder_.path()};
   HttpsTestServer server_{folder_.path(), certs_.localhost_cert, certs_.localhost_key};
   MinisignKey key_{folder_.path()};
+  CurlTransport::Options transport_{certs_.ca.string()};
 };
 
 enum class Outcome { NoUpdate, Update, Fails };
@@ -206,6 +211,69 @@ TEST_F(UpdateExchange, CertificateForAnotherNameIsRefused) {
   other.set_routes({{"/desktop/latest.json", ok_body(flat_record(R"("version":"0.2.3")"))}});
   EXPECT_FALSE(check_for_update(service({other.url("/desktop/latest.json")})).ok());
   EXPECT_TRUE(other.requests().empty());
+}
+
+// Takes connections (the kernel completes them) and never answers on them.
+class SilentListener {
+ public:
+  SilentListener() : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(socket_, 8) != 0 ||
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      throw std::runtime_error("the silent listener cannot listen");
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() { ::close(socket_); }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+
+  std::string url(const std::string& path) const {
+    return "https://localhost:" + std::to_string(port_) + path;
+  }
+
+ private:
+  int socket_;
+  int port_ = 0;
+};
+
+TEST_F(UpdateExchange, StalledEndpointFailsInTimeAndTheNextOneIsAsked) {
+  using namespace std::chrono_literals;
+  transport_.connect_time_limit = 1s;
+  transport_.stall_time_limit = 1s;
+  std::optional<SilentListener> silent(std::in_place);
+  std::filesystem::create_directories(folder_ / "stalling");
+  std::optional<HttpsTestServer> stalling(std::in_place, folder_ / "stalling",
+                                          certs_.localhost_cert, certs_.localhost_key);
+  stalling->set_routes(
+      {{"/interim.json", {{"stall", "HTTP/1.1 100 Continue\r\n\r\n"}}},
+       {"/headers.json", {{"stall", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"}}}});
+  server_.set_routes({{"/good.json", ok_body(flat_record(R"("version":"0.2.3")"))}});
+  const struct {
+    const char* name;
+    std::string url;
+  } cases[] = {
+      {"silent_after_connect", silent->url("/latest.json")},
+      {"interim_status_then_silence", stalling->url("/interim.json")},
+      {"headers_then_silence", stalling->url("/headers.json")},
+  };
+  for (const auto& c : cases) {
+    auto check = std::async(std::launch::async, [&] {
+      return check_for_update(service({c.url, server_.url("/good.json")}));
+    });
+    if (check.wait_for(20s) != std::future_status::ready) {
+      ADD_FAILURE() << c.name << ": the check still waits on the stalled server";
+      silent.reset();  // ends the hung request, so that the test can finish
+      stalling.reset();
+    }
+    const auto result = check.get();
+    ASSERT_TRUE(result.ok()) << c.name << ": " << result.error().message;
+    EXPECT_TRUE(result.value().has_value()) << c.name;
+  }
 }
 
 class PackageDownload : public UpdateExchange {

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <chrono>
 #include <regex>
@@ -12,29 +11,17 @@
 #include "updates/pending_update.h"
 #include "updates/update_fakes.h"
 #include "updates/update_test_support.h"
+#include "updates/zip_fixture.h"
 
 namespace larkspan {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::InMemoryRuntime;
+using testing::make_zip;
 
 const std::string kMsiBytes = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "msi";
 const std::string kExeBytes = "MZ\x90 nsis installer";
-
-// A ZIP archive holding `entries` (name, content), made with libzip.
-std::string make_zip(const fs::path& folder,
-                     const std::vector<std::pair<std::string, std::string>>& entries) {
-  const auto path = folder / "archive.zip";
-  int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  for (const auto& [name, content] : entries) {
-    zip_source_t* source = zip_source_buffer(archive, content.data(), content.size(), 0);
-    zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
-  }
-  zip_close(archive);
-  return testing::read_text(path);
-}
 
 class InstallPendingUpdate : public ::testing::Test {
  protected:
@@ -154,6 +141,16 @@ TEST_F(InstallPendingUpdate, FailuresBeforeTheCleanupLeaveTheShellUnchanged) {
   }
   EXPECT_FALSE(fs::exists(temp_root_ / "escaped.msi"));
   EXPECT_FALSE(fs::exists(folder_ / "abs.msi"));
+}
+
+// A refused archive fails the install before the cleanup, and leaves nothing of it on disk.
+TEST_F(InstallPendingUpdate, ArchiveWithASymbolicLinkFailsBeforeTheCleanup) {
+  make_pending(make_zip(folder_.path(), {{"a.msi", kMsiBytes}, {"b.msi", "/etc/passwd", true}}),
+               launcher_);
+  EXPECT_EQ(choose_update(), std::nullopt);
+  EXPECT_TRUE(runtime_->calls().empty());
+  EXPECT_TRUE(launcher_->started.empty());
+  EXPECT_TRUE(fs::is_empty(update_folders().at(0)));
 }
 
 TEST_F(InstallPendingUpdate, FailedStartDeletesTheWrittenInstallerAndRunsOn) {

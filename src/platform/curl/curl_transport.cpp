@@ -9,6 +9,8 @@ namespace larkspan {
 namespace {
 
 constexpr long kMaxRedirects = 10;
+// Below this rate for the whole stall time limit, a transfer counts as stalled.
+constexpr long kStallBytesPerSecond = 1;
 
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -133,6 +135,10 @@ std::variant<HttpResponse, HttpFailure> CurlTransport::get(const HttpRequest& re
     curl_easy_setopt(e, CURLOPT_CAINFO, options_.trusted_ca_file->c_str());
     curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
   }
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT,
+                   static_cast<long>(options_.connect_time_limit.count()));
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stall_time_limit.count()));
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,11 @@ class CurlTransport final : public HttpTransport {
  public:
   struct Options {
     std::optional<std::string> trusted_ca_file;
+    // A server that accepts and then stays silent must not hold the caller for ever: the
+    // connection, TLS included, has to be made within the first limit, and a transfer that
+    // moves less than one byte a second for the whole second one fails.
+    std::chrono::seconds connect_time_limit{30};
+    std::chrono::seconds stall_time_limit{60};
   };
 
   explicit CurlTransport(Options options);
