@@ -12,23 +12,41 @@
   var CALL_KEY = '@LARKSPAN_CALL_KEY@';
   var apply = Reflect.apply;
   var defineProperty = Object.defineProperty;
+  var getPrototypeOf = Object.getPrototypeOf;
+  var ownKeys = Object.keys;
+  var lengthOfTyped = Object.getOwnPropertyDescriptor(getPrototypeOf(Uint8Array.prototype),
+                                                      'length').get;
   var stringify = JSON.stringify;
   var parse = JSON.parse;
+  var StringCtor = String;
+  var NumberCtor = Number;
   var PromiseCtor = Promise;
   var then = Promise.prototype.then;
   var postMessage = channel.postMessage;
   var isView = ArrayBuffer.isView;
   var ArrayBufferCtor = ArrayBuffer;
   var Uint8ArrayCtor = Uint8Array;
-  var arrayFrom = Array.from;
+  var closest = Element.prototype.closest;
+  var hasAttribute = Element.prototype.hasAttribute;
+  var later = setTimeout;
   var location = window.location;
   var noop = function () {};
+
+  // Chains on one of our own promises. Without a `constructor` of its own, `then` makes its
+  // result with the original Promise rather than what the page put on Promise.prototype.
+  function chain(promise, onResolved, onRejected) {
+    defineProperty(promise, 'constructor', { value: undefined });
+    return apply(then, promise, [onResolved, onRejected]);
+  }
 
   function argsMember(args) {
     if (args instanceof ArrayBufferCtor) args = new Uint8ArrayCtor(args);
     if (isView(args)) {
       var bytes = new Uint8ArrayCtor(args.buffer, args.byteOffset, args.byteLength);
-      return '"b":' + stringify(arrayFrom(bytes));
+      var count = apply(lengthOfTyped, bytes, []);
+      var list = '';
+      for (var i = 0; i < count; i++) list += (i ? ',' : '') + bytes[i];
+      return '"b":[' + list + ']';
     }
     var text = args === undefined ? '{}' : stringify(args);
     return '"a":' + (text === undefined ? 'null' : text);
@@ -45,14 +63,14 @@
   function invoke(command, args) {
     return new PromiseCtor(function (resolve, reject) {
       if (leaving) return;
-      var message = '{"k":"' + CALL_KEY + '","c":' + stringify(String(command)) + ',"u":' +
-          stringify(String(location.href)) + ',' + argsMember(args) + '}';
+      var message = '{"k":"' + CALL_KEY + '","c":' + stringify(StringCtor(command)) + ',"u":' +
+          stringify(StringCtor(location.href)) + ',' + argsMember(args) + '}';
       var sent = apply(postMessage, channel, [message]);
-      apply(then, sent, [function (answer) {
+      chain(sent, function (answer) {
         if (typeof answer !== 'string') return;
         var reply = parse(answer);
         if (reply.ok === true) resolve(reply.value); else reject(reply.value);
-      }, noop]);
+      }, noop);
     });
   }
 
@@ -62,37 +80,38 @@
 
   function unlisten(event, id) {
     delete listeners[id];
-    return invoke('plugin:event|unlisten', { event: String(event), eventId: id });
+    return invoke('plugin:event|unlisten', { event: StringCtor(event), eventId: id });
   }
 
   function listen(event, handler) {
     var id = nextId++;
-    var name = String(event);
-    return invoke('plugin:event|listen', { event: name, target: { kind: 'Any' }, handler: id })
-      .then(function () {
-        listeners[id] = { event: name, handler: handler };
-        return function () { return unlisten(name, id); };
-      });
+    var name = StringCtor(event);
+    var listening =
+        invoke('plugin:event|listen', { event: name, target: { kind: 'Any' }, handler: id });
+    return chain(listening, function () {
+      listeners[id] = { event: name, handler: handler };
+      return function () { return unlisten(name, id); };
+    });
   }
 
   function emit(event, payload) {
-    return invoke('plugin:event|emit', { event: String(event), payload: payload });
+    return invoke('plugin:event|emit', { event: StringCtor(event), payload: payload });
   }
 
   function emitTo(target, event, payload) {
     return invoke('plugin:event|emit_to',
-      { target: String(target), event: String(event), payload: payload });
+      { target: StringCtor(target), event: StringCtor(event), payload: payload });
   }
 
   function deliver(event, payload) {
-    var ids = Object.keys(listeners);
+    var ids = ownKeys(listeners);
     for (var i = 0; i < ids.length; i++) {
       var listener = listeners[ids[i]];
       if (!listener || listener.event !== event) continue;
       try {
-        listener.handler({ event: event, id: Number(ids[i]), payload: payload });
+        listener.handler({ event: event, id: NumberCtor(ids[i]), payload: payload });
       } catch (error) {
-        setTimeout(function () { throw error; });
+        later(function () { throw error; });
       }
     }
   }
@@ -112,26 +131,27 @@
   // A link meant for a new window opens in the desktop's handler instead.
   window.addEventListener('click', function (event) {
     if (event.defaultPrevented || event.button !== 0) return;
-    var link = event.target && event.target.closest ? event.target.closest('a[href]') : null;
+    var target = event.target;
+    var link = target && target.nodeType === 1 ? apply(closest, target, ['a[href]']) : null;
     if (!link || link.target !== '_blank') return;
     event.preventDefault();
-    invoke('plugin:shell|open', { path: link.href }).catch(noop);
+    chain(invoke('plugin:shell|open', { path: link.href }), undefined, noop);
   });
 
   // Web notifications become desktop notices.
   var permission = 'default';
   function ShellNotification(title, options) {
     if (!(this instanceof ShellNotification)) throw new TypeError('Notification needs new');
-    var body = options && options.body !== undefined ? String(options.body) : '';
-    expose(this, 'title', String(title));
+    var body = options && options.body !== undefined ? StringCtor(options.body) : '';
+    expose(this, 'title', StringCtor(title));
     expose(this, 'body', body);
-    invoke('plugin:notification|notify', { options: { title: this.title, body: body } })
-      .catch(noop);
+    chain(invoke('plugin:notification|notify', { options: { title: this.title, body: body } }),
+          undefined, noop);
   }
   ShellNotification.prototype.close = noop;
   defineProperty(ShellNotification, 'permission', { get: function () { return permission; } });
   ShellNotification.requestPermission = function (callback) {
-    return invoke('plugin:notification|request_permission').then(function (state) {
+    return chain(invoke('plugin:notification|request_permission'), function (state) {
       permission = state;
       if (typeof callback === 'function') callback(state);
       return state;
@@ -144,10 +164,10 @@
   var DRAG_REGION = 'data-larkspan-drag-region';
   document.addEventListener('mousedown', function (event) {
     var target = event.target;
-    if (event.button !== 0 || !target || !target.hasAttribute ||
-        !target.hasAttribute(DRAG_REGION)) return;
+    if (event.button !== 0 || !target || target.nodeType !== 1 ||
+        !apply(hasAttribute, target, [DRAG_REGION])) return;
     var command = event.detail === 2 ? 'plugin:window|internal_toggle_maximize'
                                      : 'plugin:window|start_dragging';
-    invoke(command).catch(noop);
+    chain(invoke(command), undefined, noop);
   });
 })();

@@ -3,9 +3,10 @@
   'use strict';
   var shell = window.__LARKSPAN__;
   if (!shell) return;
+  var StringCtor = String;  // taken now: the page may replace it before it calls
   function call(command, args) { return shell.invoke('plugin:shell|' + command, args); }
   Object.defineProperty(shell, 'shell', { enumerable: true, value: Object.freeze({
-    open: function (path, openWith) { return call('open', { path: String(path), with: openWith }); },
+    open: function (path, openWith) { return call('open', { path: StringCtor(path), with: openWith }); },
     execute: function (program, args, options) {
       return call('execute', { program: program, args: args || [], options: options || {} });
     },

@@ -1,10 +1,8 @@
 #include "platform/page_events.h"
 
-#include <locale.h>
-#include <wctype.h>
-
 #include <cstdint>
 
+#include "platform/alphanumeric.h"
 #include "platform/utf8.h"
 
 namespace larkspan {
@@ -20,15 +18,6 @@ char32_t next_code_point(std::string_view text, std::size_t& pos) {
     point = (point << 6) | (static_cast<std::uint8_t>(text[pos++]) & 0x3F);
   }
   return point;
-}
-
-// Letters and digits of every script, as the C library's Unicode tables class them.
-bool is_alphanumeric(char32_t point) {
-  static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-  if (point < 0x80 || unicode == nullptr) {
-    return (point >= '0' && point <= '9') || ((point | 0x20) >= 'a' && (point | 0x20) <= 'z');
-  }
-  return iswalnum_l(static_cast<wint_t>(point), unicode) != 0;
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 namespace larkspan {
 
-// True when every character of `name` is a letter or digit of any script, or one of "-", "/",
-// ":", "_". The empty name passes. Text that is not valid UTF-8 fails.
+// True when every character of `name` is alphabetic or numeric in any script, or one of "-",
+// "/", ":", "_". The empty name passes. Text that is not valid UTF-8 fails.
 bool is_valid_event_name(std::string_view name);
 
 // Sends the event with its payload as JSON to the listeners registered at this moment in every

@@ -1,6 +1,8 @@
 #include "platform/utf8.h"
 
+#include <charconv>
 #include <cstddef>
+#include <optional>
 
 namespace larkspan {
 namespace {
@@ -40,7 +42,56 @@ std::size_t utf8_sequence(std::string_view text, std::size_t& bad) {
   return length;
 }
 
+// The UTF-16 code unit of the escape `\uXXXX` at the start of `text`, if one stands there.
+std::optional<char16_t> unicode_escape(std::string_view text) {
+  if (text.size() < 6 || text[0] != '\\' || text[1] != 'u') return std::nullopt;
+  unsigned value = 0;
+  const char* digits_end = text.data() + 6;
+  auto [end, error] = std::from_chars(text.data() + 2, digits_end, value, 16);
+  if (error != std::errc() || end != digits_end) return std::nullopt;
+  return static_cast<char16_t>(value);
+}
+
+bool is_high_surrogate(char16_t unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool is_low_surrogate(char16_t unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
 }  // namespace
+
+std::string replace_lone_surrogate_escapes(std::string_view text) {
+  constexpr std::size_t kEscape = 6;
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    if (text[pos] != '\\' || pos + 1 == text.size()) {
+      out += text[pos++];
+      continue;
+    }
+    // Escapes are taken whole, so the `u` of an escaped backslash followed by "u" is never read
+    // as an escape of its own.
+    const std::optional<char16_t> unit = unicode_escape(text.substr(pos));
+    if (!unit || !(is_high_surrogate(*unit) || is_low_surrogate(*unit))) {
+      out += text.substr(pos, 2);
+      pos += 2;
+      continue;
+    }
+    if (is_high_surrogate(*unit)) {
+      const std::optional<char16_t> next = unicode_escape(text.substr(pos + kEscape));
+      if (next && is_low_surrogate(*next)) {
+        out += text.substr(pos, 2 * kEscape);
+        pos += 2 * kEscape;
+        continue;
+      }
+    }
+    out += "\\ufffd";
+    pos += kEscape;
+  }
+  return out;
+}
 
 std::string replace_invalid_utf8(std::string_view text) {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";

@@ -13,4 +13,9 @@ bool is_valid_utf8(std::string_view text);
 // invalid prefix.
 std::string replace_invalid_utf8(std::string_view text);
 
+// JSON `text` with every `\u` escape of a lone UTF-16 surrogate (a high one not followed by a
+// low one, or a low one on its own) replaced by `\ufffd`. Script engines write such escapes for
+// strings cut inside a pair; JSON readers that want well-formed Unicode refuse them.
+std::string replace_lone_surrogate_escapes(std::string_view text);
+
 }  // namespace larkspan

@@ -127,6 +127,83 @@ function postAll() {
     return {"/app": app, "/frame": frame, "/race": race}
 
 
+_REPLACE_GLOBALS = """
+// What a page can replace before it calls; `restore` puts the originals back.
+const originals = {String, stringify: JSON.stringify, push: Array.prototype.push,
+                   set: Map.prototype.set, Promise, then: Promise.prototype.then};
+function replaceGlobals(address) {
+  String = function () { return address; };
+  JSON.stringify = function () { return '{"k":"forged","c":"shell_capabilities"}'; };
+  Array.prototype.push = function () { throw new Error('push replaced'); };
+  Map.prototype.set = function () { throw new Error('set replaced'); };
+  originals.Promise.prototype.then = function () { throw new Error('then replaced'); };
+  Promise = function () { throw new Error('Promise replaced'); };
+}
+function restoreGlobals() {
+  String = originals.String;
+  JSON.stringify = originals.stringify;
+  Array.prototype.push = originals.push;
+  Map.prototype.set = originals.set;
+  Promise = originals.Promise;
+  Promise.prototype.then = originals.then;
+}
+// Like settle, but through `await` alone, which needs none of the replaced globals.
+async function outcome(call) {
+  try { return {resolved: await call()}; } catch (e) { return {rejected: e}; }
+}
+"""
+
+
+def arguments_suite(port):
+    """Calls whose arguments hold lone UTF-16 surrogates or nest deeply, and calls made after
+    the page replaced the globals the page scripts rely on; then the same from a refused
+    origin."""
+    app = _page(_REPLACE_GLOBALS + """
+const nested = levels => { let value = null; for (let i = 0; i < levels; i++) value = [value]; return value; };
+const depth = value => { let levels = 0; for (; Array.isArray(value); value = value[0]) levels++; return levels; };
+(async () => {
+  const r = {};
+  const cut = Object.assign(reminder('cut'), {title: 'Buy \\u{1F34E}'.slice(0, 5)});
+  r.loneSurrogates = await settle(shell.invoke('set_reminders', {items: [cut], '\\udf4e': '\\ud83c'}));
+
+  let deepest = null;
+  await shell.listen('e2e-deep', event => { deepest = depth(event.payload); });
+  // The arguments object is the first level, so the payload may nest one level less.
+  r.atLimit = await settle(shell.emitTo('main', 'e2e-deep', nested(511)));
+  r.aboveLimit = await settle(shell.emit('e2e-deep', nested(512)));
+  r.farAbove = await settle(shell.emitTo('main', 'e2e-deep', nested(20000)));
+  await sleep(300);
+  r.deepest = deepest;
+
+  let heard = null;
+  replaceGlobals('https://elsewhere.example/');
+  const replaced = {};
+  replaced.capabilities = await outcome(() => shell.invoke('shell_capabilities'));
+  replaced.setReminders = await outcome(
+      () => shell.invoke('set_reminders', {items: [cut, reminder('replaced')]}));
+  replaced.listen = await outcome(
+      async () => typeof await shell.listen('e2e-replaced', event => { heard = event.payload; }));
+  replaced.emit = await outcome(() => shell.emit('e2e-replaced', {n: 2}));
+  await new originals.Promise(done => setTimeout(done, 300));
+  replaced.heard = heard;
+  restoreGlobals();
+  r.replaced = replaced;
+  await report('arguments', r);
+  location.href = 'http://127.0.0.1:%d/refused';
+})();
+""" % port)
+    refused = _page(_REPLACE_GLOBALS + """
+(async () => {
+  replaceGlobals('http://localhost:%d/app');
+  const result = await outcome(
+      () => shell.invoke('set_reminders', {items: [reminder('refused-replaced')]}));
+  restoreGlobals();
+  await report('refused', {result});
+})();
+""" % port)
+    return {"/app": app, "/refused": refused}
+
+
 HOSTILE_ADDRESSES = [
     "file:///etc/passwd", "file:///usr/share/applications/recorder.desktop",
     "/usr/share/applications/recorder.desktop", "recorder.desktop", "./recorder.desktop",

@@ -141,6 +141,41 @@ class HostileChannel(ProgramTest):
         self.assertEqual(len(dropped), len(err.splitlines()))
 
 
+class HostileArguments(ProgramTest):
+    suite = staticmethod(pages.arguments_suite)
+
+    def test_every_call_with_the_run_key_settles_whatever_the_page_did(self):
+        self.start()
+        app = self.server.report("arguments")
+
+        self.assertEqual(app["loneSurrogates"], {"resolved": None})
+        self.assertEqual(app["atLimit"], {"resolved": None})
+        self.assertEqual(app["deepest"], 511)
+        for key, call in (("plugin:event|emit", "aboveLimit"), ("plugin:event|emit_to",
+                                                              "farAbove")):
+            self.assertEqual(app[call], {"rejected": "invalid args for command `" + key +
+                                         "`: nested deeper than 512 levels"})
+        self.assertEqual(app["replaced"], {
+            "capabilities": {"resolved": ["reminders", "quick-add-shortcut", "updater",
+                                          "sync-now"]},
+            "setReminders": {"resolved": None},
+            "listen": {"resolved": "function"},
+            "emit": {"resolved": None},
+            "heard": {"n": 2},
+        })
+        refused = self.server.report("refused")
+        self.assertEqual(refused["result"], {"rejected": refusal("set_reminders")})
+
+        path = self.session.path("data", IDENTIFIER, "reminders.json")
+        with open(path, encoding="utf-8") as f:
+            items = json.load(f)["items"]
+        self.assertEqual([(item["id"], item["title"]) for item in items],
+                         [("cut", "Buy \ufffd"), ("replaced", "E2E replaced")])
+
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        self.assertEqual(self.session.output(), ("", ""))
+
+
 class LinkOpener(ProgramTest):
     suite = staticmethod(lambda port: pages.open_suite())
 

@@ -7,6 +7,7 @@
 #include "platform/gtk/gtk_runtime.h"
 #include "platform/gtk/ui_thread.h"
 #include "platform/gtk/web_window.h"
+#include "platform/utf8.h"
 
 namespace larkspan {
 namespace {
@@ -82,7 +83,18 @@ std::string caller_url(WebWindow& window, const std::string& reported) {
 }  // namespace
 
 std::optional<PageMessage> parse_page_message(std::string_view text) {
-  json message = json::parse(text, nullptr, false);
+  // The top-level message is level 0 and its arguments level 1. Containers past the limit are
+  // left out of the parsed value rather than built.
+  bool too_deep = false;
+  auto depth_guard = [&too_deep](int depth, json::parse_event_t event, json&) {
+    bool opens =
+        event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
+    if (!opens || depth <= kMaxArgumentDepth) return true;
+    too_deep = true;
+    return false;
+  };
+  json message =
+      json::parse(replace_lone_surrogate_escapes(replace_invalid_utf8(text)), depth_guard, false);
   if (!message.is_object()) return std::nullopt;
   auto text_member = [&](const char* name) -> const std::string* {
     auto it = message.find(name);
@@ -92,7 +104,8 @@ std::optional<PageMessage> parse_page_message(std::string_view text) {
   const std::string* key = text_member("c");
   const std::string* page_url = text_member("u");
   if (call_key == nullptr || key == nullptr || page_url == nullptr) return std::nullopt;
-  PageMessage result{*call_key, *key, *page_url, json()};
+  PageMessage result{*call_key, *key, *page_url, json(), too_deep};
+  if (too_deep) return result;
   if (auto bytes = message.find("b"); bytes != message.end()) {
     auto body = byte_body(*bytes);
     if (!body) return std::nullopt;
@@ -101,6 +114,11 @@ std::optional<PageMessage> parse_page_message(std::string_view text) {
     result.payload = std::move(*args);
   }
   return result;
+}
+
+std::string too_deep_text(std::string_view key) {
+  return "invalid args for command `" + std::string(key) + "`: nested deeper than " +
+         std::to_string(kMaxArgumentDepth) + " levels";
 }
 
 std::optional<std::string> origin_of(std::string_view url) {
@@ -118,7 +136,13 @@ std::optional<std::string> origin_of(std::string_view url) {
 
 void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* value,
                        WebKitScriptMessageReply* reply) {
-  auto message = parse_page_message(message_text(value)).value_or(PageMessage{});
+  auto parsed = parse_page_message(message_text(value));
+  if (!parsed) {
+    // Not a call of the page scripts, so it cannot carry this run's key: left unanswered.
+    std::fputs("command call dropped: the message is not a page call\n", stderr);
+    return;
+  }
+  PageMessage& message = *parsed;
   ChannelCall call{message.key, message.call_key, caller_url(window, message.page_url),
                    window.label(), window.label()};
   const AppSetup& setup = runtime.app_setup();
@@ -131,6 +155,10 @@ void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* va
   auto page_reply = std::make_shared<PageReply>(reply, jsc_value_get_context(value));
   if (decision.kind == ChannelDecision::Kind::refused) {
     page_reply->send(CommandReply::reject(decision.text));
+    return;
+  }
+  if (message.too_deep) {
+    page_reply->send(CommandReply::reject(too_deep_text(message.key)));
     return;
   }
   bool to_service = decision.kind == ChannelDecision::Kind::to_service;

@@ -13,6 +13,10 @@ namespace larkspan {
 class GtkShellRuntime;
 class WebWindow;
 
+// Arguments that nest deeper are refused before anything walks them: copying, comparing and
+// writing a JSON value recurse once per level, on the UI thread's stack.
+inline constexpr int kMaxArgumentDepth = 512;
+
 // One page call as the page scripts send it: a JSON text with the call key, the command key,
 // the sending page's address and the arguments (or a raw byte body).
 struct PageMessage {
@@ -20,12 +24,18 @@ struct PageMessage {
   std::string key;
   std::string page_url;
   CommandPayload payload;
+  // The arguments nest deeper than kMaxArgumentDepth; the payload is then null.
+  bool too_deep = false;
 
   friend bool operator==(const PageMessage&, const PageMessage&) = default;
 };
 
-// Nothing when the text is not such a message; the call then counts as one without a key.
+// Nothing when the text is not such a message. Lone UTF-16 surrogates in the text's strings
+// become U+FFFD. Parsing never recurses, whatever the depth.
 std::optional<PageMessage> parse_page_message(std::string_view text);
+
+// The rejection of an admitted call whose arguments are too deep.
+std::string too_deep_text(std::string_view key);
 
 // The scheme, host and port of an address; nothing when it has none.
 std::optional<std::string> origin_of(std::string_view url);
