@@ -31,6 +31,23 @@ std::string escaped(std::string_view label) {
   return pattern;
 }
 
+// A URL pattern naming `url` literally: every character escaped but the slashes of the path.
+std::string pattern_of(const Url& url) {
+  std::string pattern = escaped(url.scheme) + "://" + escaped(url.host);
+  if (url.port) pattern += ":" + std::to_string(*url.port);
+  for (const char c : url.path) pattern += c == '/' ? std::string("/") : escaped({&c, 1});
+  if (!url.query.empty()) pattern += "?" + escaped(url.query);
+  if (!url.fragment.empty()) pattern += "#" + escaped(url.fragment);
+  return pattern;
+}
+
+// Whether pattern_of can name `url`: a path that does not begin with "/" would run into the
+// host, and an unbracketed ":" in the host would read as the port's.
+bool nameable(const Url& url) {
+  return (url.path.empty() || url.path.starts_with('/')) &&
+         (url.host.starts_with('[') || url.host.find(':') == std::string::npos);
+}
+
 }  // namespace
 
 // Input: URL pattern "\n" label pattern "\n" command key "\n" call key "\n" window label "\n"
@@ -43,9 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto url = read_url(caller);
   if (const auto pattern = UrlPattern::compile(parts[0]); pattern && url) pattern->matches(*url);
+  if (url && nameable(*url)) {
+    const auto literal = UrlPattern::compile(pattern_of(*url));
+    fuzz::require(literal && literal->matches(*url), "a URL's literal pattern matches it");
+  }
   if (const auto glob = GlobPattern::compile(parts[1])) glob->matches(window);
-  const auto literal = GlobPattern::compile(escaped(window));
-  fuzz::require(literal && literal->matches(window), "an escaped label matches itself");
+  const auto label = GlobPattern::compile(escaped(window));
+  fuzz::require(label && label->matches(window), "an escaped label matches itself");
 
   const Admission admission =
       admit_call(authority(), {key, parts[3], caller, window, window}, kRunKey);
