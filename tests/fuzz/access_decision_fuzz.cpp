@@ -1,6 +1,6 @@
 // The page channel's access decision and the readers under it: caller URLs, URL patterns and
 // label patterns. A call is admitted only with this run's call key, and (but for the channel's
-// fetch key) from window "main" for a key of the table.
+// fetch key) from window "main", for a key of the table, from a page the table admits.
 #include <string>
 
 #include "config/command_authority.h"
@@ -48,6 +48,17 @@ bool nameable(const Url& url) {
          (url.host.starts_with('[') || url.host.find(':') == std::string::npos);
 }
 
+// The callers the table admits: the embedded files, the application server and localhost.
+bool admissible_caller(const std::optional<Url>& url) {
+  static const auto server = UrlPattern::compile("https://app.vantorel.in/*");
+  static const auto localhost = UrlPattern::compile("http://localhost:*/*");
+  if (!url) return false;
+  const bool embedded =
+      (url->scheme == "larkspan" && url->host == "localhost") ||
+      ((url->scheme == "http" || url->scheme == "https") && url->host == "larkspan.localhost");
+  return embedded || server->matches(*url) || localhost->matches(*url);
+}
+
 }  // namespace
 
 // Input: URL pattern "\n" label pattern "\n" command key "\n" call key "\n" window label "\n"
@@ -78,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                   admission.kind == Admission::Kind::to_dispatcher)) {
     fuzz::require(window == "main", "only window main is admitted");
     fuzz::require(authority().grants().contains(key), "only a key of the table is admitted");
+    fuzz::require(admissible_caller(url), "only local pages, the server and localhost");
   }
   return 0;
 }
