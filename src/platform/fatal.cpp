@@ -6,9 +6,9 @@
 
 namespace larkspan {
 
-void fatal_stop(std::string_view message, std::source_location where) {
-  std::string report = "larkspan: fatal: " + std::string(message) + " (at " + where.file_name() +
-                       ":" + std::to_string(where.line()) + ")\n";
+void fatal_stop(std::string_view message, const char* file, unsigned line) {
+  std::string report = "larkspan: fatal: " + std::string(message) + " (at " + file + ":" +
+                       std::to_string(line) + ")\n";
   std::fputs(report.c_str(), stderr);
   std::fflush(stderr);
   std::_Exit(kFatalExitStatus);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <source_location>
 #include <string_view>
 
 namespace larkspan {
@@ -9,8 +8,10 @@ namespace larkspan {
 inline constexpr int kFatalExitStatus = 101;
 
 // Writes the failure report (the message and where it was raised) to the error stream and ends
-// the process with status 101 at once, without the exit hooks.
-[[noreturn]] void fatal_stop(std::string_view message,
-                             std::source_location where = std::source_location::current());
+// the process with status 101 at once, without the exit hooks. The place is taken with the
+// compiler built-ins rather than std::source_location, which Clang 14 cannot build with
+// libstdc++.
+[[noreturn]] void fatal_stop(std::string_view message, const char* file = __builtin_FILE(),
+                             unsigned line = __builtin_LINE());
 
 }  // namespace larkspan

@@ -1,0 +1,34 @@
+// The update manifest's release record: a record read is complete and its package URLs passed
+// the URL check.
+#include "config/url.h"
+#include "fuzz/fuzz_input.h"
+#include "updates/release_record.h"
+#include "updates/rfc3339.h"
+
+using namespace larkspan;
+
+namespace {
+
+bool is_absolute_url(std::string_view text) {
+  return read_url(text).has_value();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const ReleaseRead read = read_release_record(fuzz::as_text(data, size), is_absolute_url);
+  const auto* record = std::get_if<ReleaseRecord>(&read);
+  if (record == nullptr) return 0;
+  fuzz::require(record->platforms.has_value() != record->flat.has_value(),
+                "a record has either platforms or the flat package");
+  if (record->flat) fuzz::require(is_absolute_url(record->flat->url), "the package URL is checked");
+  if (record->platforms) {
+    for (const auto& [name, entry] : *record->platforms) {
+      fuzz::require(is_absolute_url(entry.url), "every platform's URL is checked");
+    }
+  }
+  if (record->pub_date) {
+    fuzz::require(is_rfc3339_date_time(*record->pub_date), "the publication date is checked");
+  }
+  return 0;
+}
