@@ -59,6 +59,10 @@ class NoticeTest(ProgramTest):
         stored = self.reminders_file()
         return None if stored is None else len(stored["fired"])
 
+    def errors(self):
+        """The end of the program's error stream, to explain a failed wait."""
+        return self.session.output()[1][-4000:]
+
     def assert_ends_cleanly(self):
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
         self.assertEqual(self.session.output(), ("", ""))
@@ -71,11 +75,12 @@ class NoticeFlood(NoticeTest):
         self.start()
         self.assertEqual(self.server.report("sent", limit_s=60)["set"], {"resolved": None})
         # The next scheduler cycle finds all thousand due at once.
-        self.assertTrue(wait_until(lambda: self.fired_count() == 1000, 40))
+        self.assertTrue(wait_until(lambda: self.fired_count() == 1000, 40), self.errors())
         if notification_server is not None:
             expected = sorted(["page %d" % i for i in range(1000)] +
                               ["due %d" % i for i in range(1000)])
-            self.assertTrue(wait_until(lambda: len(notification_server.notices()) >= 2000, 90))
+            self.assertTrue(wait_until(lambda: len(notification_server.notices()) >= 2000, 90),
+                            self.errors())
             time.sleep(1)
             summaries = sorted(n["summary"] for n in notification_server.notices())
             self.assertEqual(summaries, expected)
