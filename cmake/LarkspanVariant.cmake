@@ -1,15 +1,17 @@
-# larkspan_add_variant(<target> APP_ORIGIN <origin> [UPDATE_ENDPOINT <url>] [UPDATE_PUBKEY <b64>])
+# larkspan_add_variant(<target> APP_ORIGIN <origin> [UPDATE_ENDPOINT <url>] [UPDATE_PUBKEY <b64>]
+#                      [UPDATE_AUTHORITY <file>])
 #
 # Makes the static library <target>: the build values and the embedded files of one build of
 # the program. The startup page needs the application origin, so each variant packs its own
 # copy of the page. Executables and tests link exactly one variant; larkspan_config links none.
-# Endpoint and key default to the cache values.
+# Endpoint and key default to the cache values. UPDATE_AUTHORITY, for test builds only, names a
+# certificate authority file that update requests trust in place of the system's store.
 #
 # The variant's page folder, as it is embedded, is ${CMAKE_BINARY_DIR}/variants/<target>/web/;
 # for the product's variant in the debug preset that is
 # build/debug/variants/larkspan_variant_default/web/index.html (the page's browser tests load it).
 function(larkspan_add_variant target)
-  cmake_parse_arguments(ARG "" "APP_ORIGIN;UPDATE_ENDPOINT;UPDATE_PUBKEY" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP_ORIGIN;UPDATE_ENDPOINT;UPDATE_PUBKEY;UPDATE_AUTHORITY" "" ${ARGN})
   if(NOT ARG_APP_ORIGIN)
     message(FATAL_ERROR "larkspan_add_variant(${target}): APP_ORIGIN is required")
   endif()
@@ -24,6 +26,7 @@ function(larkspan_add_variant target)
   set(LARKSPAN_APP_ORIGIN "${ARG_APP_ORIGIN}")
   set(LARKSPAN_UPDATE_ENDPOINT "${ARG_UPDATE_ENDPOINT}")
   set(LARKSPAN_UPDATE_PUBKEY "${ARG_UPDATE_PUBKEY}")
+  set(LARKSPAN_UPDATE_AUTHORITY "${ARG_UPDATE_AUTHORITY}")
 
   set(dir "${CMAKE_BINARY_DIR}/variants/${target}")
   configure_file("${PROJECT_SOURCE_DIR}/src/config/build_values.cpp.in" "${dir}/build_values.cpp"

@@ -12,5 +12,8 @@ std::string_view app_origin();
 std::string_view update_endpoint();
 // The base64 form of the minisign public-key file that update packages are checked against.
 std::string_view update_pubkey();
+// A certificate authority file that update requests trust in place of the system's store; empty
+// in the product, set only by test builds.
+std::string_view update_authority();
 
 }  // namespace larkspan

@@ -1,5 +1,6 @@
 #include "lib/updater_plugin.h"
 
+#include "config/build_values.h"
 #include "platform/curl/curl_transport.h"
 #include "platform/posix/posix_launcher.h"
 #include "updates/update_service.h"
@@ -11,11 +12,21 @@ void UpdaterPlugin::configure(nlohmann::ordered_json settings, std::string packa
   settings_ = Settings{std::move(settings), std::move(package_name), std::move(version)};
 }
 
+namespace {
+
+CurlTransport::Options transport_options() {
+  CurlTransport::Options options;
+  if (!update_authority().empty()) options.trusted_ca_file = std::string(update_authority());
+  return options;
+}
+
+}  // namespace
+
 std::optional<Error> UpdaterPlugin::setup(const ShellHandle& handle) {
   if (!settings_) return Error{"the updater was not configured"};
   handle.register_state(std::make_shared<UpdaterSetup>(UpdaterSetup{
       std::move(settings_->updater), std::move(settings_->package_name),
-      std::move(settings_->version), std::make_shared<CurlTransport>(CurlTransport::Options{}),
+      std::move(settings_->version), std::make_shared<CurlTransport>(transport_options()),
       std::make_shared<PosixLauncher>()}));
   settings_.reset();
   return std::nullopt;

@@ -5,7 +5,7 @@
 namespace larkspan {
 
 // A silent desktop notification attributed to the application identifier: a heading and a
-// body, no actions. Showing one hands the display to the task runtime and never waits.
+// body, no actions. Showing one hands the display to another thread and never waits.
 struct DesktopNotice {
   std::string title;
   std::string body;

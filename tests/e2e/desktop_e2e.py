@@ -68,8 +68,9 @@ class LoginAndSingleInstance(ProgramTest):
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
 
 
-class TrayIcon(ProgramTest):
-    suite = staticmethod(pages.main_suite)
+class TrayHost:
+    """A tray host (trayer) for the program's icon, and the clicks on it; mixed into a
+    ProgramTest."""
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env=self.session.env, capture_output=True,
@@ -95,22 +96,30 @@ class TrayIcon(ProgramTest):
     def main_visible(self):
         return self.main in self.session.window_ids("Larkspan", True)
 
-    def setUp(self):
-        super().setUp()
+    def start_in_tray(self, *args):
+        """Starts the tray host, then the program; returns once its icon and window are up."""
         host = subprocess.Popen(["trayer", "--edge", "bottom", "--widthtype", "request"],
                                 env=self.session.env, stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         self.session.processes.append(host)
-        self.start()
+        self.start(*args)
         self.assertTrue(wait_until(lambda: self.icon_centre() is not None, 30))
         self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True), 30))
         self.main = self.session.window_ids("Larkspan", True)[0]
-        x11_window.request_close(self.session.display, self.main)
-        self.assertTrue(wait_until(lambda: not self.main_visible(), 10))
 
     def click_icon(self, button):
         x, y = self.icon_centre()
         self.xdotool("mousemove", str(x), str(y), "click", str(button))
+
+
+class TrayIcon(TrayHost, ProgramTest):
+    suite = staticmethod(pages.main_suite)
+
+    def setUp(self):
+        super().setUp()
+        self.start_in_tray()
+        x11_window.request_close(self.session.display, self.main)
+        self.assertTrue(wait_until(lambda: not self.main_visible(), 10))
 
     def test_a_left_click_shows_the_window(self):
         self.click_icon(1)

@@ -8,6 +8,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -181,6 +182,36 @@ class AppServer:
         os.close(self._lock)
 
 
+# The helpers that need Debian's GObject bindings run under the interpreter that has them.
+SYSTEM_PYTHON = os.environ.get("LARKSPAN_E2E_PYTHON3", sys.executable)
+_HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class NotificationServer:
+    """The test's own org.freedesktop.Notifications on the session's bus (notification_server.py),
+    recording every Notify call."""
+
+    def __init__(self, session):
+        self._log = session.path("notices.jsonl")
+        ready = session.path("notices.ready")
+        process = subprocess.Popen(
+            [SYSTEM_PYTHON, os.path.join(_HERE, "notification_server.py"), "--log", self._log,
+             "--ready-file", ready], env=session.env, stdout=subprocess.DEVNULL)
+        session.processes.append(process)
+        deadline = time.monotonic() + 20
+        while not os.path.exists(ready):
+            if process.poll() is not None or time.monotonic() > deadline:
+                raise RuntimeError("the notification server did not start")
+            time.sleep(0.05)
+
+    def notices(self):
+        """Every Notify call so far, in the order received."""
+        if not os.path.exists(self._log):
+            return []
+        with open(self._log, encoding="utf-8") as log:
+            return [json.loads(line) for line in log if line.endswith("\n")]
+
+
 class DesktopSession:
     """Xvfb, a private session bus and the XDG folders of one run."""
 
@@ -236,6 +267,9 @@ class DesktopSession:
             "XDG_RUNTIME_DIR": self.path("runtime"),
             "TMPDIR": self.path("tmp"),
         }
+
+    def start_notification_server(self):
+        return NotificationServer(self)
 
     def path(self, *parts):
         return os.path.join(self.root, *parts)

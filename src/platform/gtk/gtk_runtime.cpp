@@ -50,7 +50,10 @@ GtkShellRuntime::GtkShellRuntime(AppSetup setup,
       window_hooks_(std::move(window_hooks)),
       call_key_(std::move(call_key)),
       tray_(std::make_unique<TrayStatusIcon>([this] { return ShellHandle(shared_from_this()); })),
-      web_context_(make_web_context(data_dir())) {}
+      web_context_(make_web_context(data_dir())),
+      notices_([identifier = setup_.identifier](const DesktopNotice& notice) {
+        display_notice(identifier, notice);
+      }) {}
 
 GtkShellRuntime::~GtkShellRuntime() = default;
 
@@ -87,9 +90,7 @@ void GtkShellRuntime::exit_shell(int code) {
 }
 
 void GtkShellRuntime::show_notice(DesktopNotice notice) {
-  tasks_.spawn([identifier = setup_.identifier, notice = std::move(notice)] {
-    display_notice(identifier, notice);
-  });
+  notices_.show(std::move(notice));
 }
 
 void GtkShellRuntime::spawn_task(std::function<void()> task) {

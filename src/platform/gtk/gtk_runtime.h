@@ -13,6 +13,7 @@
 #include "platform/app_setup.h"
 #include "platform/command_call.h"
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/gtk/notice_thread.h"
 #include "platform/gtk/tray_status_icon.h"
 #include "platform/shell_runtime.h"
 #include "platform/shell_service.h"
@@ -78,6 +79,7 @@ class GtkShellRuntime final : public ShellRuntime,
   std::mutex windows_mutex_;
   std::map<std::string, std::shared_ptr<WebWindow>, std::less<>> windows_;
   std::atomic<int> exit_code_ = 0;
+  NoticeThread notices_;
   TaskPool tasks_{2};
 };
 

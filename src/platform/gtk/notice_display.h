@@ -7,7 +7,7 @@
 namespace larkspan {
 
 // Shows the notice through the desktop's notification service, attributed to `identifier`.
-// Runs on a worker thread; a failure is dropped.
+// Called on the notice thread only (see notice_thread.h); a failure is dropped.
 void display_notice(const std::string& identifier, const DesktopNotice& notice);
 
 }  // namespace larkspan

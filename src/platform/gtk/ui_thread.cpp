@@ -33,8 +33,16 @@ bool on_ui_thread() {
 }
 
 void post_to_ui(std::function<void()> work) {
-  g_idle_add_full(G_PRIORITY_DEFAULT, &run_posted, new std::function<void()>(std::move(work)),
-                  &delete_posted);
+  post_to_context(nullptr, std::move(work));
+}
+
+void post_to_context(GMainContext* context, std::function<void()> work) {
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(source, &run_posted, new std::function<void()>(std::move(work)),
+                        &delete_posted);
+  g_source_attach(source, context);
+  g_source_unref(source);
 }
 
 void run_on_ui_and_wait(const std::function<void()>& work) {
