@@ -225,8 +225,10 @@ class WindowAndEnd(ProgramTest):
         runtime = self.session.path("runtime")
         state_file = self.session.path("data", IDENTIFIER, ".window-state.json")
 
-        def threads_beside_the_ui_thread():
-            return len(os.listdir("/proc/%d/task" % self.program.pid)) > 1
+        def web_helper_started():
+            pid = self.program.pid
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                return bool(f.read().split())
 
         def single_instance_lock_taken():
             return os.path.exists(os.path.join(runtime, IDENTIFIER + "-sim"))
@@ -236,7 +238,7 @@ class WindowAndEnd(ProgramTest):
 
         # (moment, its signal, whether the exit hooks run and save the window state)
         moments = [
-            (threads_beside_the_ui_thread, signal.SIGTERM, False),
+            (web_helper_started, signal.SIGTERM, False),
             (single_instance_lock_taken, signal.SIGHUP, False),
             (window_shown, signal.SIGINT, True),
         ]
