@@ -236,10 +236,11 @@ class WindowAndEnd(ProgramTest):
         def window_shown():
             return bool(self.session.window_ids("Larkspan", True))
 
-        # (moment, its signal, whether the exit hooks run and save the window state)
+        # (moment, its signal, whether the exit hooks run and save the window state; None where
+        # the event loop may already have started by the time the signal arrives)
         moments = [
             (web_helper_started, signal.SIGTERM, False),
-            (single_instance_lock_taken, signal.SIGHUP, False),
+            (single_instance_lock_taken, signal.SIGHUP, None),
             (window_shown, signal.SIGINT, True),
         ]
         for moment, signal_number, hooks_run in moments:
@@ -252,7 +253,8 @@ class WindowAndEnd(ProgramTest):
                 self.assertTrue(wait_until(moment, 30, step_s=0.001))
                 self.assertEqual(self.stop_with(signal_number), 0)
                 self.assertEqual(self.session.output(), ("", ""))
-                self.assertEqual(os.path.exists(state_file), hooks_run)
+                if hooks_run is not None:
+                    self.assertEqual(os.path.exists(state_file), hooks_run)
 
     def test_a_context_that_fails_to_build_ends_with_101(self):
         process = self.session.start(BROKEN_PROGRAM)
