@@ -1,5 +1,8 @@
 #include "lib/run_shell.h"
+#include "platform/early_end_signals.h"
 
 int main() {
+  // A session that ends while the program is still starting must not kill it by the signal.
+  larkspan::exit_quietly_on_end_signals();
   larkspan::run_shell();
 }

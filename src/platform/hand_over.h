@@ -13,7 +13,7 @@ namespace larkspan {
 // length (both little-endian), then the payload.
 inline constexpr std::uint32_t kHandOverTag = 1542;
 inline constexpr std::size_t kHandOverHeaderBytes = 8;
-// Far above any real argument list; a longer record is dropped unread.
+// Far above any real argument list; a longer record's payload is not kept.
 inline constexpr std::size_t kHandOverMaxPayload = 1024 * 1024;
 
 struct HandOver {
@@ -39,6 +39,8 @@ class HandOverReader {
 
   Status feed(std::string_view bytes);
   std::uint32_t tag() const { return tag_; }
+  // The payload length the header announced; valid once the header is in.
+  std::size_t length() const { return length_.value_or(0); }
   // Valid once complete.
   std::string_view payload() const;
 

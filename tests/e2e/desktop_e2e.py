@@ -3,7 +3,9 @@ single instance and the tray icon (hosted by trayer)."""
 
 import json
 import os
+import resource
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -13,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pages  # noqa: E402
 import x11_window  # noqa: E402
-from shell_e2e import PROGRAM, ProgramTest, wait_until  # noqa: E402
+from shell_e2e import IDENTIFIER, PROGRAM, ProgramTest, wait_until  # noqa: E402
 
 # Reports each quick-add the page hears, numbered, after first saying it listens.
 _QUICK_ADD_PAGE = pages._page("""
@@ -28,12 +30,57 @@ _QUICK_ADD_PAGE = pages._page("""
 """)
 
 
-class LoginAndSingleInstance(ProgramTest):
+def ui_thread_cpu_s(pid):
+    """CPU time the process's first thread (the UI thread) has used, in seconds."""
+    with open("/proc/%d/task/%d/stat" % (pid, pid)) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def connect_idle_clients(path, count, limit_s):
+    """Clients that connect to the hand-over socket and send nothing. A full queue refuses a
+    connection at once; it is tried again until the time limit."""
+    clients = []
+    deadline = time.monotonic() + limit_s
+    while len(clients) < count and time.monotonic() < deadline:
+        client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        client.setblocking(False)
+        try:
+            client.connect(path)
+            clients.append(client)
+        except BlockingIOError:
+            client.close()
+            time.sleep(0.001)
+    return clients
+
+
+class SingleInstanceTest(ProgramTest):
     suite = staticmethod(pages.main_suite)
 
     def visible(self):
         return self.session.window_ids("Larkspan", True)
 
+    def start_and_hide(self):
+        self.start()
+        self.assertTrue(wait_until(self.visible, 30))
+        window = self.visible()[0]
+        x11_window.request_close(self.session.display, window)
+        self.assertTrue(wait_until(lambda: not self.visible(), 10))
+        return window
+
+    def hand_over_s(self, window):
+        """How long a second launch takes to show the hidden window; it ends with 0."""
+        x11_window.request_close(self.session.display, window)
+        self.assertTrue(wait_until(lambda: not self.visible(), 10))
+        second = self.session.start(PROGRAM)
+        since = time.monotonic()
+        self.assertTrue(wait_until(lambda: self.visible() == [window], 30, step_s=0.02))
+        shown_s = time.monotonic() - since
+        self.assertEqual(second.wait(10), 0)
+        return shown_s
+
+
+class LoginAndSingleInstance(SingleInstanceTest):
     def test_the_start_writes_the_autostart_entry(self):
         self.start()
         entry = self.session.path("config", "autostart", "Larkspan.desktop")
@@ -43,12 +90,7 @@ class LoginAndSingleInstance(ProgramTest):
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
 
     def test_a_second_launch_hands_over_and_the_first_shows_its_window(self):
-        self.start()
-        self.assertTrue(wait_until(self.visible, 30))
-        window = self.visible()[0]
-        x11_window.request_close(self.session.display, window)
-        self.assertTrue(wait_until(lambda: not self.visible(), 10))
-
+        window = self.start_and_hide()
         second = self.session.start(PROGRAM, "--minimized", "a|b")
         self.assertEqual(second.wait(30), 0)
         self.assertTrue(wait_until(lambda: self.visible() == [window], 10))
@@ -65,6 +107,59 @@ class LoginAndSingleInstance(ProgramTest):
         second.send_signal(signal.SIGTERM)
         self.assertEqual(second.wait(20), 0)
         self.program = first
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+
+
+class HandOverLimits(SingleInstanceTest):
+    """Second launches against a running instance that is flooded, stopped or sent too much."""
+
+    def test_idle_clients_neither_block_a_hand_over_nor_spin_the_ui_thread(self):
+        self.start()
+        self.assertTrue(wait_until(self.visible, 30))
+        window = self.visible()[0]
+        # A launch's own start takes seconds on a loaded machine: the idle clients are measured
+        # against a hand-over without them.
+        plain_s = self.hand_over_s(window)
+        # A desktop session's usual descriptor limit, so that idle clients could use them up.
+        _, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+        resource.prlimit(self.program.pid, resource.RLIMIT_NOFILE, (1024, hard))
+        resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 4096), hard))
+        clients = connect_idle_clients(self.session.path("runtime", IDENTIFIER + "-sic"), 1100,
+                                       limit_s=20)
+        self.addCleanup(lambda: [client.close() for client in clients])
+        self.assertEqual(len(clients), 1100)
+        cpu_before, since = ui_thread_cpu_s(self.program.pid), time.monotonic()
+
+        self.assertLess(self.hand_over_s(window), plain_s + 3)
+        time.sleep(max(0.0, since + 3 - time.monotonic()))
+        used = (ui_thread_cpu_s(self.program.pid) - cpu_before) / (time.monotonic() - since)
+        self.assertLess(used, 0.3)
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+
+    def test_a_stopped_first_instance_holds_a_second_launch_only_for_a_time(self):
+        window = self.start_and_hide()
+        self.program.send_signal(signal.SIGSTOP)
+        self.addCleanup(self.program.send_signal, signal.SIGCONT)
+
+        second = self.session.start(PROGRAM)
+        self.assertEqual(second.wait(30), 0)
+        out, err = self.session.output()
+        self.assertEqual(out, "")
+        self.assertEqual(len(err.splitlines()), 1, err)
+        self.assertEqual(self.visible(), [])
+
+        self.program.send_signal(signal.SIGCONT)
+        self.assertTrue(wait_until(lambda: self.visible() == [window], 10))
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+
+    def test_a_hand_over_over_the_size_cap_still_shows_the_window(self):
+        window = self.start_and_hide()
+        # One argument may not exceed 128 KiB; ten of 120 KiB pass the 1 MiB cap.
+        second = self.session.start(PROGRAM, *["x" * (120 * 1024)] * 10)
+        self.assertEqual(second.wait(30), 0)
+        self.assertEqual(self.session.output(), ("", ""))
+        self.assertTrue(wait_until(lambda: self.visible() == [window], 10))
+        self.assertIsNone(self.program.poll())
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
 
 

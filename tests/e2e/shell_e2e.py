@@ -256,6 +256,41 @@ class WindowAndEnd(ProgramTest):
             self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True), 30))
             self.assertEqual(self.stop_with(signal_number), 0, signal_number)
 
+    def test_an_end_signal_at_any_moment_of_the_start_ends_with_0(self):
+        runtime = self.session.path("runtime")
+        state_file = self.session.path("data", IDENTIFIER, ".window-state.json")
+
+        def web_helper_started():
+            pid = self.program.pid
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                return bool(f.read().split())
+
+        def single_instance_lock_taken():
+            return os.path.exists(os.path.join(runtime, IDENTIFIER + "-sim"))
+
+        def window_shown():
+            return bool(self.session.window_ids("Larkspan", True))
+
+        # (moment, its signal, whether the exit hooks run and save the window state; None where
+        # the event loop may already have started by the time the signal arrives)
+        moments = [
+            (web_helper_started, signal.SIGTERM, False),
+            (single_instance_lock_taken, signal.SIGHUP, None),
+            (window_shown, signal.SIGINT, True),
+        ]
+        for moment, signal_number, hooks_run in moments:
+            with self.subTest(moment.__name__):
+                for name in os.listdir(runtime):
+                    os.unlink(os.path.join(runtime, name))
+                if os.path.exists(state_file):
+                    os.unlink(state_file)
+                self.start()
+                self.assertTrue(wait_until(moment, 30, step_s=0.001))
+                self.assertEqual(self.stop_with(signal_number), 0)
+                self.assertEqual(self.session.output(), ("", ""))
+                if hooks_run is not None:
+                    self.assertEqual(os.path.exists(state_file), hooks_run)
+
     def test_a_context_that_fails_to_build_ends_with_101(self):
         process = self.session.start(BROKEN_PROGRAM)
         self.assertEqual(process.wait(30), 101)

@@ -24,6 +24,8 @@ std::string make_call_key() {
 }
 
 // The desktop's end of the session (and Ctrl+C) ends the program normally, with the exit hooks.
+// Until the loop runs, the quiet exit that main set up stays in place: before the windows exist
+// there is nothing to save, so nothing is written.
 void end_on_signals(GtkShellRuntime& runtime) {
   for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
     g_unix_signal_add(
@@ -96,10 +98,10 @@ Error GtkShellBuilder::run(AppSetup setup) {
     registered.register_state(runtime->state());
     if (auto error = registered.service->setup(handle)) return *error;
   }
-  end_on_signals(*runtime);
 
   // The first ready event of the loop: the windows, then the setup hook once.
   post_to_ui([runtime, handle, hook = std::move(setup_hook_)] {
+    end_on_signals(*runtime);
     runtime->create_windows();
     if (!hook) return;
     if (auto error = hook(handle)) fatal_stop("Failed to setup app: " + error->text);

@@ -9,13 +9,20 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
 #include "platform/hand_over.h"
+#include "platform/posix/hand_over_sender.h"
+#include "platform/posix/unique_fd.h"
 #include "platform/single_instance.h"
 #include "platform/temp_folder.h"
 #include "platform/utf8.h"
@@ -26,25 +33,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kIdentifier = "in.vantorel.larkspan";
-constexpr char kHandled = 1;
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd = -1) : fd_(fd) {}
-  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  UniqueFd& operator=(UniqueFd&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~UniqueFd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
+// A second launch gives up on a running instance that does not answer (stopped or hung).
+constexpr std::chrono::seconds kHandOverLimit{10};
+// Connections that send nothing must not use up the running instance's descriptors.
+constexpr std::size_t kMaxPendingConnections = 8;
+constexpr guint kIdleLimitMs = 2000;
+constexpr guint kAcceptPauseMs = 200;
 
 // A folder only this user can enter, so nobody else can take the lock or the socket name.
 bool is_private_folder(const fs::path& folder) {
@@ -77,25 +71,11 @@ std::string working_folder() {
   return error || !is_valid_utf8(folder) ? std::string() : folder;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+// One byte; the socket's buffer is empty, so a failure only means the sender has gone.
+void answer_handled(int fd) {
+  constexpr char kHandled = 1;
+  while (::send(fd, &kHandled, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
   }
-  return true;
-}
-
-// Connects to the running instance; nothing when there is no receiver.
-UniqueFd connect_to(const sockaddr_un& address) {
-  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!fd) return fd;
-  // NOLINTNEXTLINE: the sockets API takes the generic address type.
-  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    return UniqueFd();
-  }
-  return fd;
 }
 
 bool peer_is_this_user(int fd) {
@@ -109,30 +89,46 @@ class UnixSingleInstance final : public SingleInstanceGuard {
  public:
   explicit UnixSingleInstance(SecondInstanceHandler handler) : handler_(std::move(handler)) {}
   ~UnixSingleInstance() override {
-    if (listen_source_ != 0) g_source_remove(listen_source_);
-    for (auto& [source, connection] : connections_) g_source_remove(source);
+    for (guint source : {listen_source_, accept_pause_source_}) {
+      if (source != 0) g_source_remove(source);
+    }
+    while (!connections_.empty()) close_connection(*connections_.front());
   }
 
   std::optional<Error> setup(const ShellHandle& handle) override;
 
  private:
   struct Connection {
+    UnixSingleInstance* owner;
     UniqueFd fd;
     HandOverReader reader;
+    std::size_t received = 0;
+    bool oversized = false;
+    guint read_source = 0;
+    guint idle_source = 0;
   };
 
+  void hand_over_and_exit(const sockaddr_un& address);
   void become_receiver(const fs::path& socket_path, const sockaddr_un& address);
+  void listen_again();
   static gboolean on_listen(gint fd, GIOCondition, gpointer self);
-  static gboolean on_readable(gint fd, GIOCondition, gpointer self);
+  static gboolean on_readable(gint fd, GIOCondition, gpointer connection);
+  static gboolean on_idle(gpointer connection);
+  void accept_one(int listener);
+  void restart_idle_timer(Connection& connection);
   // False when the connection is done with.
   bool read_from(Connection& connection);
+  void finish(Connection& connection);
+  void close_connection(Connection& connection);
 
   SecondInstanceHandler handler_;
   std::optional<ShellHandle> handle_;
   UniqueFd lock_;
   UniqueFd listener_;
   guint listen_source_ = 0;
-  std::map<guint, Connection> connections_;
+  guint accept_pause_source_ = 0;
+  std::vector<std::unique_ptr<Connection>> connections_;
+  std::array<char, 64 * 1024> buffer_{};
 };
 
 std::optional<Error> UnixSingleInstance::setup(const ShellHandle& handle) {
@@ -151,16 +147,23 @@ std::optional<Error> UnixSingleInstance::setup(const ShellHandle& handle) {
     become_receiver(socket_path, *address);
     return std::nullopt;
   }
-
-  if (UniqueFd peer = connect_to(*address)) {
-    char answer = 0;
-    if (write_all(peer.get(), encode_hand_over(working_folder(), handle->process_args()))) {
-      while (::recv(peer.get(), &answer, 1, 0) < 0 && errno == EINTR) {
-      }
-    }
-    handle->exit_process(0);
-  }
+  hand_over_and_exit(*address);
   return std::nullopt;
+}
+
+// Returns only when nobody listens: the launch then runs as an instance of its own.
+void UnixSingleInstance::hand_over_and_exit(const sockaddr_un& address) {
+  std::string record = encode_hand_over(working_folder(), (*handle_)->process_args());
+  switch (send_hand_over(address, record, kHandOverLimit)) {
+    case HandOverOutcome::no_receiver:
+      return;
+    case HandOverOutcome::timed_out:
+      std::fputs("larkspan: the running instance did not answer the hand-over in time\n", stderr);
+      break;
+    case HandOverOutcome::answered:
+      break;
+  }
+  (*handle_)->exit_process(0);
 }
 
 void UnixSingleInstance::become_receiver(const fs::path& socket_path, const sockaddr_un& address) {
@@ -170,52 +173,111 @@ void UnixSingleInstance::become_receiver(const fs::path& socket_path, const sock
   // NOLINTNEXTLINE: the sockets API takes the generic address type.
   if (!listener ||
       ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-      ::chmod(socket_path.c_str(), 0600) != 0 || ::listen(listener.get(), 8) != 0) {
+      ::chmod(socket_path.c_str(), 0600) != 0 ||
+      ::listen(listener.get(), static_cast<int>(kMaxPendingConnections)) != 0) {
     return;
   }
   listener_ = std::move(listener);
+  listen_again();
+}
+
+void UnixSingleInstance::listen_again() {
+  accept_pause_source_ = 0;
   listen_source_ = g_unix_fd_add(listener_.get(), G_IO_IN, &on_listen, this);
 }
 
 gboolean UnixSingleInstance::on_listen(gint fd, GIOCondition, gpointer data) {
   auto* self = static_cast<UnixSingleInstance*>(data);
-  UniqueFd connection(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-  if (!connection || !peer_is_this_user(connection.get())) return G_SOURCE_CONTINUE;
-  guint source = g_unix_fd_add(connection.get(), G_IO_IN, &on_readable, self);
-  self->connections_.emplace(source, Connection{std::move(connection), {}});
-  return G_SOURCE_CONTINUE;
+  self->accept_one(fd);
+  return self->listen_source_ != 0 ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
-gboolean UnixSingleInstance::on_readable(gint fd, GIOCondition, gpointer data) {
-  auto* self = static_cast<UnixSingleInstance*>(data);
-  for (auto it = self->connections_.begin(); it != self->connections_.end(); ++it) {
-    if (it->second.fd.get() != fd) continue;
-    if (self->read_from(it->second)) return G_SOURCE_CONTINUE;
-    self->connections_.erase(it);
-    return G_SOURCE_REMOVE;
+void UnixSingleInstance::accept_one(int listener) {
+  UniqueFd accepted(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  if (!accepted) {
+    // Out of descriptors the listener stays readable: watching it now would spin. Pause.
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+      listen_source_ = 0;
+      accept_pause_source_ = g_timeout_add(
+          kAcceptPauseMs,
+          [](gpointer self) {
+            static_cast<UnixSingleInstance*>(self)->listen_again();
+            return G_SOURCE_REMOVE;
+          },
+          this);
+    }
+    return;
   }
+  if (!peer_is_this_user(accepted.get())) return;
+  // Idle connections cannot use up the descriptors, nor keep a real hand-over waiting for
+  // their idle limit: the oldest one makes room.
+  if (connections_.size() >= kMaxPendingConnections) close_connection(*connections_.front());
+  auto connection = std::make_unique<Connection>(Connection{this, std::move(accepted), {}});
+  connection->read_source =
+      g_unix_fd_add(connection->fd.get(), G_IO_IN, &on_readable, connection.get());
+  restart_idle_timer(*connection);
+  connections_.push_back(std::move(connection));
+}
+
+void UnixSingleInstance::restart_idle_timer(Connection& connection) {
+  if (connection.idle_source != 0) g_source_remove(connection.idle_source);
+  connection.idle_source = g_timeout_add(kIdleLimitMs, &on_idle, &connection);
+}
+
+gboolean UnixSingleInstance::on_idle(gpointer data) {
+  auto& connection = *static_cast<Connection*>(data);
+  connection.idle_source = 0;
+  connection.owner->close_connection(connection);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean UnixSingleInstance::on_readable(gint, GIOCondition, gpointer data) {
+  auto& connection = *static_cast<Connection*>(data);
+  if (connection.owner->read_from(connection)) return G_SOURCE_CONTINUE;
+  connection.read_source = 0;
+  connection.owner->close_connection(connection);
   return G_SOURCE_REMOVE;
 }
 
 bool UnixSingleInstance::read_from(Connection& connection) {
-  char buffer[4096];
-  ssize_t got = ::recv(connection.fd.get(), buffer, sizeof buffer, 0);
+  ssize_t got = ::recv(connection.fd.get(), buffer_.data(), buffer_.size(), 0);
   if (got < 0 && (errno == EAGAIN || errno == EINTR)) return true;
   if (got <= 0) return false;
-  switch (connection.reader.feed({buffer, static_cast<std::size_t>(got)})) {
-    case HandOverReader::Status::need_more:
-      return true;
-    case HandOverReader::Status::oversized:
-      return false;
-    case HandOverReader::Status::complete:
-      break;
+  restart_idle_timer(connection);
+  connection.received += static_cast<std::size_t>(got);
+  if (!connection.oversized) {
+    switch (connection.reader.feed({buffer_.data(), static_cast<std::size_t>(got)})) {
+      case HandOverReader::Status::need_more:
+        return true;
+      case HandOverReader::Status::complete:
+        finish(connection);
+        return false;
+      case HandOverReader::Status::oversized:
+        // The payload is not kept, but the record still counts: read and drop the rest.
+        connection.oversized = true;
+        break;
+    }
   }
+  if (connection.received < kHandOverHeaderBytes + connection.reader.length()) return true;
+  finish(connection);
+  return false;
+}
+
+// Every hand-over shows the window; the arguments are only passed on when they were kept.
+void UnixSingleInstance::finish(Connection& connection) {
   if (connection.reader.tag() == kHandOverTag) {
-    HandOver hand_over = decode_hand_over_payload(connection.reader.payload());
+    HandOver hand_over =
+        connection.oversized ? HandOver{} : decode_hand_over_payload(connection.reader.payload());
     handler_(*handle_, std::move(hand_over.args), std::move(hand_over.working_folder));
   }
-  write_all(connection.fd.get(), std::string_view(&kHandled, 1));
-  return false;
+  answer_handled(connection.fd.get());
+}
+
+void UnixSingleInstance::close_connection(Connection& connection) {
+  for (guint source : {connection.read_source, connection.idle_source}) {
+    if (source != 0) g_source_remove(source);
+  }
+  std::erase_if(connections_, [&](const auto& held) { return held.get() == &connection; });
 }
 
 }  // namespace
