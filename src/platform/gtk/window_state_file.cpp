@@ -4,12 +4,11 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <list>
 
 #include "platform/durable_file.h"
 #include "platform/gtk/web_window.h"
+#include "platform/regular_file.h"
 #include "platform/window_state_keeper.h"
 #include "platform/window_state_table.h"
 
@@ -112,11 +111,14 @@ class GtkGeometryWindow final : public GeometryWindow {
   GtkWindow* window_;
 };
 
+// A record takes about 200 bytes: room for thousands of windows, and a wrong file is refused.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
 std::optional<WindowStates> read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  return read_window_states(text);
+  ErrorOr<std::string> text = read_regular_file(path, kMaxFileBytes);
+  auto* bytes = std::get_if<std::string>(&text);
+  if (bytes == nullptr) return std::nullopt;
+  return read_window_states(*bytes);
 }
 
 class FileWindowStateKeeper final : public WindowStateKeeper {
