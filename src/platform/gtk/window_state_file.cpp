@@ -17,8 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFileName = ".window-state.json";
-
 std::int32_t physical(GtkWindow* window, int logical) {
   return static_cast<std::int32_t>(logical * gtk_widget_get_scale_factor(GTK_WIDGET(window)));
 }
@@ -125,7 +123,7 @@ class FileWindowStateKeeper final : public WindowStateKeeper {
  public:
   std::optional<Error> setup(const ShellHandle& handle) override {
     if (auto folder = handle->data_dir()) {
-      path_ = fs::path(*folder) / kFileName;
+      path_ = fs::path(*folder) / kWindowStateFileName;
       if (auto states = read_file(*path_)) table_ = std::make_unique<WindowStateTable>(*states);
     }
     return std::nullopt;
