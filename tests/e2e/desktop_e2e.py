@@ -68,19 +68,18 @@ class LoginAndSingleInstance(ProgramTest):
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
 
 
-class TrayIcon(ProgramTest):
-    suite = staticmethod(pages.main_suite)
+class TrayHost:
+    """Starts trayer to host the program's tray icon, and clicks the icon in it."""
 
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *args], env=self.session.env, capture_output=True,
                               text=True, timeout=10).stdout
 
-    def geometry(self, window):
-        lines = self.xdotool("getwindowgeometry", str(window)).splitlines()[1:]
-        fields = dict(line.strip().split(": ", 1) for line in lines)
-        x, y = (int(v) for v in fields["Position"].split(" ")[0].split(","))
-        width, height = (int(v) for v in fields["Geometry"].split("x"))
-        return x, y, width, height
+    def start_tray_host(self):
+        host = subprocess.Popen(["trayer", "--edge", "bottom", "--widthtype", "request"],
+                                env=self.session.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.session.processes.append(host)
 
     def icon_centre(self):
         """The centre of the tray host's panel, once the program's icon is embedded in it."""
@@ -88,29 +87,30 @@ class TrayIcon(ProgramTest):
             tree = subprocess.run(["xwininfo", "-tree", "-id", str(panel)], env=self.session.env,
                                   capture_output=True, text=True, timeout=10).stdout
             if "larkspan-e2e" in tree:
-                x, y, width, height = self.geometry(panel)
+                x, y, width, height = self.session.window_geometry(panel)
                 return x + width // 2, y + height // 2
         return None
+
+    def click_icon(self, button):
+        x, y = self.icon_centre()
+        self.xdotool("mousemove", str(x), str(y), "click", str(button))
+
+
+class TrayIcon(ProgramTest, TrayHost):
+    suite = staticmethod(pages.main_suite)
 
     def main_visible(self):
         return self.main in self.session.window_ids("Larkspan", True)
 
     def setUp(self):
         super().setUp()
-        host = subprocess.Popen(["trayer", "--edge", "bottom", "--widthtype", "request"],
-                                env=self.session.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        self.session.processes.append(host)
+        self.start_tray_host()
         self.start()
         self.assertTrue(wait_until(lambda: self.icon_centre() is not None, 30))
         self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True), 30))
         self.main = self.session.window_ids("Larkspan", True)[0]
         x11_window.request_close(self.session.display, self.main)
         self.assertTrue(wait_until(lambda: not self.main_visible(), 10))
-
-    def click_icon(self, button):
-        x, y = self.icon_centre()
-        self.xdotool("mousemove", str(x), str(y), "click", str(button))
 
     def test_a_left_click_shows_the_window(self):
         self.click_icon(1)
@@ -159,11 +159,29 @@ class QuickAddHotkey(ProgramTest):
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
 
 
-class WindowState(ProgramTest):
+class WindowState(ProgramTest, TrayHost):
     suite = staticmethod(pages.main_suite)
 
     def state_file(self):
         return self.session.path("data", "in.vantorel.larkspan", ".window-state.json")
+
+    def save_state(self, **changes):
+        record = {"width": 800, "height": 600, "x": 100, "y": 50, "prev_x": 0, "prev_y": 0,
+                  "maximized": False, "visible": True, "decorated": True, "fullscreen": False}
+        record.update(changes)
+        os.makedirs(os.path.dirname(self.state_file()), exist_ok=True)
+        with open(self.state_file(), "w") as f:
+            json.dump({"main": record}, f)
+
+    def saved_record(self):
+        with open(self.state_file()) as f:
+            return json.load(f)["main"]
+
+    def visible_main(self):
+        return self.session.window_ids("Larkspan", True)
+
+    def position(self, window):
+        return self.session.window_geometry(window)[:2]
 
     def test_a_normal_end_saves_the_window_and_a_hidden_one_stays_hidden(self):
         self.start("--minimized")
@@ -189,6 +207,46 @@ class WindowState(ProgramTest):
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
         with open(self.state_file()) as f:
             self.assertFalse(json.load(f)["main"]["visible"])
+
+
+    def test_hide_and_show_keep_the_window_where_it_was(self):
+        self.start_tray_host()
+        self.save_state()
+        self.start()
+        self.assertTrue(wait_until(lambda: self.icon_centre() is not None, 30))
+        self.assertTrue(wait_until(self.visible_main, 30))
+        main = self.visible_main()[0]
+        self.assertEqual(self.position(main), (100, 50))
+
+        def second_launch():
+            self.assertEqual(self.session.start(PROGRAM).wait(30), 0)
+
+        ways_to_show = [("second launch", second_launch),
+                        ("tray icon", lambda: self.click_icon(1)),
+                        ("shortcut", lambda: self.xdotool("key", "ctrl+alt+space"))]
+        for name, show in ways_to_show:
+            with self.subTest(name):
+                x11_window.request_close(self.session.display, main)
+                self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
+                show()
+                self.assertTrue(wait_until(lambda: self.visible_main() == [main], 10))
+                self.assertEqual(self.position(main), (100, 50))
+
+        # A place the user moved it to is kept the same way.
+        self.xdotool("windowmove", str(main), "320", "220")
+        self.assertTrue(wait_until(lambda: self.position(main) == (320, 220), 10))
+        x11_window.request_close(self.session.display, main)
+        self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
+        self.click_icon(1)
+        self.assertTrue(wait_until(lambda: self.visible_main() == [main], 10))
+        self.assertEqual(self.position(main), (320, 220))
+
+        # Saved where it is also when the program ends while it is hidden.
+        x11_window.request_close(self.session.display, main)
+        self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        saved = self.saved_record()
+        self.assertEqual((saved["x"], saved["y"], saved["visible"]), (320, 220, False))
 
 
 if __name__ == "__main__":
