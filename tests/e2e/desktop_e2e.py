@@ -209,6 +209,27 @@ class WindowState(ProgramTest, TrayHost):
             self.assertFalse(json.load(f)["main"]["visible"])
 
 
+    def test_a_restored_window_is_shown_on_the_screen_and_no_larger_than_it(self):
+        screen_width, screen_height = 1600, 1000
+        cases = [
+            ("too wide and tall", {"width": 40000, "height": 100000}, ()),
+            ("one corner on the screen, far left", {"x": -100000, "width": 100500}, ()),
+            ("no size, started minimized", {"width": 0, "height": 0}, ("--minimized",)),
+        ]
+        for name, changes, args in cases:
+            with self.subTest(name):
+                self.save_state(**changes)
+                self.start(*args)
+                self.assertTrue(wait_until(self.visible_main, 30))
+                x, y, width, height = self.session.window_geometry(self.visible_main()[0])
+                self.assertTrue(0 < width <= screen_width and 0 < height <= screen_height)
+                self.assertTrue(0 <= x < screen_width and 0 <= y < screen_height)
+                self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+                saved = self.saved_record()
+                self.assertTrue(saved["visible"])
+                self.assertLessEqual(saved["width"], screen_width)
+                self.assertLessEqual(saved["height"], screen_height)
+
     def test_hide_and_show_keep_the_window_where_it_was(self):
         self.start_tray_host()
         self.save_state()

@@ -56,16 +56,10 @@ class GtkGeometryWindow final : public GeometryWindow {
     return (window_state(window_) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
   }
   std::vector<MonitorRect> monitors() const override {
-    std::vector<MonitorRect> rects;
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
-    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-      GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-      GdkRectangle area;
-      gdk_monitor_get_geometry(monitor, &area);
-      int scale = gdk_monitor_get_scale_factor(monitor);
-      rects.push_back({area.x * scale, area.y * scale, area.width * scale, area.height * scale});
-    }
-    return rects;
+    return monitor_rects(&gdk_monitor_get_geometry);
+  }
+  std::vector<MonitorRect> work_areas() const override {
+    return monitor_rects(&gdk_monitor_get_workarea);
   }
 
   bool set_decorated(bool decorated) override {
@@ -105,6 +99,20 @@ class GtkGeometryWindow final : public GeometryWindow {
   }
 
  private:
+  // One rectangle per monitor, in physical pixels.
+  std::vector<MonitorRect> monitor_rects(void (*area_of)(GdkMonitor*, GdkRectangle*)) const {
+    std::vector<MonitorRect> rects;
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+      GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+      GdkRectangle area;
+      area_of(monitor, &area);
+      int scale = gdk_monitor_get_scale_factor(monitor);
+      rects.push_back({area.x * scale, area.y * scale, area.width * scale, area.height * scale});
+    }
+    return rects;
+  }
+
   std::string label_;
   GtkWindow* window_;
 };
