@@ -3,6 +3,7 @@ single instance and the tray icon (hosted by trayer)."""
 
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -159,8 +160,70 @@ class QuickAddHotkey(ProgramTest):
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
 
 
-class WindowState(ProgramTest, TrayHost):
+class FilesReadAtStart(ProgramTest, TrayHost):
+    """Whatever lies where the program's files are, the start completes: the window shows and
+    the tray icon, made at the end of the setup, is there."""
+
     suite = staticmethod(pages.main_suite)
+
+    @staticmethod
+    def make_fifo(path):
+        os.mkfifo(path)
+
+    @staticmethod
+    def make_folder(path):
+        os.mkdir(path)
+
+    @staticmethod
+    def link_to_dev_zero(path):
+        os.symlink("/dev/zero", path)
+
+    @staticmethod
+    def make_oversized(path, cap):
+        with open(path, "w") as f:
+            f.write("{}" + " " * cap)
+
+    def resident_bytes(self):
+        with open("/proc/%d/status" % self.program.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) * 1024
+        return 0
+
+    def test_the_start_completes_whatever_lies_at_the_files_paths(self):
+        cases = [
+            (".window-state.json", "FIFO", self.make_fifo),
+            (".window-state.json", "folder", self.make_folder),
+            (".window-state.json", "link to /dev/zero", self.link_to_dev_zero),
+            (".window-state.json", "over 1 MiB", lambda p: self.make_oversized(p, 1 << 20)),
+            ("reminders.json", "FIFO", self.make_fifo),
+            ("reminders.json", "folder", self.make_folder),
+            ("reminders.json", "link to /dev/zero", self.link_to_dev_zero),
+            ("reminders.json", "over 64 MiB", lambda p: self.make_oversized(p, 64 << 20)),
+        ]
+        self.start_tray_host()
+        data = self.session.path("data", "in.vantorel.larkspan")
+        for file_name, kind, make in cases:
+            with self.subTest(file=file_name, kind=kind):
+                shutil.rmtree(data, ignore_errors=True)
+                os.makedirs(data)
+                make(os.path.join(data, file_name))
+                self.start()
+                try:
+                    self.assertTrue(wait_until(
+                        lambda: self.session.window_ids("Larkspan", True)
+                        and self.icon_centre() is not None, 3, step_s=0.05))
+                    self.assertLess(self.resident_bytes(), 1 << 30)
+                    self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+                finally:
+                    # A hung start must not become the running instance of the next case.
+                    if self.program.poll() is None:
+                        self.program.kill()
+                        self.program.wait(10)
+
+
+class WindowStateFile:
+    """Writes and reads the window-state file of the session."""
 
     def state_file(self):
         return self.session.path("data", "in.vantorel.larkspan", ".window-state.json")
@@ -182,6 +245,10 @@ class WindowState(ProgramTest, TrayHost):
 
     def position(self, window):
         return self.session.window_geometry(window)[:2]
+
+
+class WindowState(ProgramTest, WindowStateFile):
+    suite = staticmethod(pages.main_suite)
 
     def test_a_normal_end_saves_the_window_and_a_hidden_one_stays_hidden(self):
         self.start("--minimized")
@@ -229,6 +296,10 @@ class WindowState(ProgramTest, TrayHost):
                 self.assertTrue(saved["visible"])
                 self.assertLessEqual(saved["width"], screen_width)
                 self.assertLessEqual(saved["height"], screen_height)
+
+
+class WindowPlacement(ProgramTest, TrayHost, WindowStateFile):
+    suite = staticmethod(pages.main_suite)
 
     def test_hide_and_show_keep_the_window_where_it_was(self):
         self.start_tray_host()
