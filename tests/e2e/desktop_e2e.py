@@ -221,6 +221,21 @@ class FilesReadAtStart(ProgramTest, TrayHost):
                         self.program.kill()
                         self.program.wait(10)
 
+    def test_the_first_instance_removes_what_killed_writes_left_and_nothing_else(self):
+        data = self.session.path("data", "in.vantorel.larkspan")
+        os.makedirs(data)
+        leftovers = [".reminders.json.Ab12Cd", "..window-state.json.Xy34Ef"]
+        others = ["reminders.json", ".reminders.json.bak", ".window-state.json.Xy34Ef", "notes"]
+        for name in leftovers + others:
+            with open(os.path.join(data, name), "w") as f:
+                f.write("{}")
+        self.start_tray_host()
+        self.start()
+        self.assertTrue(wait_until(lambda: self.icon_centre() is not None, 30))
+        left = [name for name in leftovers + others if os.path.exists(os.path.join(data, name))]
+        self.assertEqual(left, others)
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+
 
 class WindowStateFile:
     """Writes and reads the window-state file of the session."""
