@@ -190,6 +190,16 @@ class FilesReadAtStart(ProgramTest, TrayHost):
                     return int(line.split()[1]) * 1024
         return 0
 
+    def time_to_start_up(self, limit_s):
+        """Starts the program, sees its window and tray icon within the limit, and returns the
+        seconds that took."""
+        started = time.monotonic()
+        self.start()
+        self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True)
+                                   and self.icon_centre() is not None, limit_s, step_s=0.05),
+                        "no window and tray icon within %.1f s" % limit_s)
+        return time.monotonic() - started
+
     def test_the_start_completes_whatever_lies_at_the_files_paths(self):
         cases = [
             (".window-state.json", "FIFO", self.make_fifo),
@@ -202,17 +212,19 @@ class FilesReadAtStart(ProgramTest, TrayHost):
             ("reminders.json", "over 64 MiB", lambda p: self.make_oversized(p, 64 << 20)),
         ]
         self.start_tray_host()
+        # A first, plain start warms the caches and the tray host. The limit is 3 s, or more
+        # on a machine so busy that even a plain start takes longer.
+        normal_s = self.time_to_start_up(30)
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        limit_s = max(3, 1.5 * normal_s)
         data = self.session.path("data", "in.vantorel.larkspan")
         for file_name, kind, make in cases:
             with self.subTest(file=file_name, kind=kind):
                 shutil.rmtree(data, ignore_errors=True)
                 os.makedirs(data)
                 make(os.path.join(data, file_name))
-                self.start()
                 try:
-                    self.assertTrue(wait_until(
-                        lambda: self.session.window_ids("Larkspan", True)
-                        and self.icon_centre() is not None, 3, step_s=0.05))
+                    self.time_to_start_up(limit_s)
                     self.assertLess(self.resident_bytes(), 1 << 30)
                     self.assertEqual(self.stop_with(signal.SIGTERM), 0)
                 finally:

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace larkspan {
@@ -44,7 +46,8 @@ ErrorOr<std::string> read_regular_file(const std::filesystem::path& path, std::s
   char chunk[65536];
   // The size seen above may be stale: stop as soon as the content passes the limit.
   while (text.size() <= max_bytes) {
-    ssize_t got = ::read(fd, chunk, sizeof chunk);
+    std::size_t wanted = std::min(sizeof chunk, max_bytes + 1 - text.size());
+    ssize_t got = ::read(fd, chunk, wanted);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return failure(path, std::strerror(errno));
     if (got == 0) return text;
