@@ -3,8 +3,11 @@
 #include <array>
 #include <string_view>
 
+#include "platform/durable_file.h"
 #include "platform/fatal.h"
 #include "platform/login_launcher.h"
+#include "platform/single_instance.h"
+#include "platform/window_state_keeper.h"
 #include "reminders/scheduler.h"
 #include "reminders/scheduler_thread.h"
 #include "shell/main_window.h"
@@ -37,8 +40,21 @@ std::shared_ptr<Service> required_service(const ShellHandle& handle) {
   return service;
 }
 
+constexpr std::string_view kRemindersFileName = "reminders.json";
+
 std::string reminders_path(const ShellHandle& handle) {
-  return handle->data_dir().value_or(".") + "/reminders.json";
+  return handle->data_dir().value_or(".") + "/" + std::string(kRemindersFileName);
+}
+
+// A kill in the middle of a durable write leaves its temporary file behind. Only the instance
+// that holds the lock may clear them: no other process of ours is writing there then.
+void remove_crash_leftovers(const ShellHandle& handle) {
+  auto guard = handle.find_state<SingleInstanceGuard>();
+  auto folder = handle->data_dir();
+  if (guard == nullptr || !guard->holds_instance_lock() || !folder) return;
+  for (std::string_view name : {kRemindersFileName, kWindowStateFileName}) {
+    remove_durable_write_leftovers(*folder, name);
+  }
 }
 
 // Items, menu, the shared `update` item, then the icon.
@@ -73,6 +89,7 @@ bool started_minimized(const std::vector<std::string>& args) {
 
 std::optional<Error> setup_shell(const ShellHandle& handle, const Hotkey& quick_add_hotkey) {
   required_service<LoginLauncher>(handle)->enable();
+  remove_crash_leftovers(handle);
   handle.register_state(Scheduler::load(reminders_path(handle)));
   start_scheduler(handle);
   required_service<HotkeyService>(handle)->register_hotkey(quick_add_hotkey);

@@ -11,4 +11,10 @@ namespace larkspan {
 // step failed; the old file is then left as it was.
 bool write_file_durably(const std::filesystem::path& path, std::string_view text);
 
+// Removes from `folder` what write_file_durably leaves behind for files named `file_name` when
+// the process is killed mid-write: the regular files of its temporary naming, and nothing else.
+// Only for a process that knows no other one is writing there.
+void remove_durable_write_leftovers(const std::filesystem::path& folder,
+                                    std::string_view file_name);
+
 }  // namespace larkspan

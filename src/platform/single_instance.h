@@ -18,6 +18,9 @@ using SecondInstanceHandler = std::function<void(const ShellHandle&, std::vector
 class SingleInstanceGuard : public ShellService {
  public:
   std::string_view name() const override { return "single-instance"; }
+  // True once set-up has found no other instance and holds the lock for the life of the
+  // process; a further instance started beside an unreachable one does not hold it.
+  virtual bool holds_instance_lock() const = 0;
 };
 
 std::shared_ptr<SingleInstanceGuard> make_single_instance_guard(SecondInstanceHandler handler);

@@ -95,17 +95,21 @@ bool is_empty_record(const WindowRecord& record) {
 
 std::string write_window_states(const WindowStates& states) {
   nlohmann::ordered_json table = nlohmann::ordered_json::object();
+  // The labels are unique already: appending skips the look-up that each insert by name makes
+  // in an ordered object, which would make saving quadratic in the number of labels.
+  auto& members = table.get_ref<nlohmann::ordered_json::object_t&>();
+  members.reserve(states.size());
   for (const auto& [label, r] : states) {
-    table[label] = nlohmann::ordered_json{{"width", r.width},
-                                          {"height", r.height},
-                                          {"x", r.x},
-                                          {"y", r.y},
-                                          {"prev_x", r.prev_x},
-                                          {"prev_y", r.prev_y},
-                                          {"maximized", r.maximized},
-                                          {"visible", r.visible},
-                                          {"decorated", r.decorated},
-                                          {"fullscreen", r.fullscreen}};
+    members.emplace_back(label, nlohmann::ordered_json{{"width", r.width},
+                                                       {"height", r.height},
+                                                       {"x", r.x},
+                                                       {"y", r.y},
+                                                       {"prev_x", r.prev_x},
+                                                       {"prev_y", r.prev_y},
+                                                       {"maximized", r.maximized},
+                                                       {"visible", r.visible},
+                                                       {"decorated", r.decorated},
+                                                       {"fullscreen", r.fullscreen}});
   }
   return table.dump(2);
 }

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "platform/shell_service.h"
 
 namespace larkspan {
+
+// The keeper's file in the data folder.
+inline constexpr std::string_view kWindowStateFileName = ".window-state.json";
 
 // Restores each window's saved geometry when it is created and saves it at a normal end.
 class WindowStateKeeper : public ShellService {

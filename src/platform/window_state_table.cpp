@@ -1,7 +1,20 @@
 #include "platform/window_state_table.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace larkspan {
 namespace {
+
+// X11 keeps window positions in 16 bits: a place outside wraps to the other side.
+std::int32_t within_16_bits(std::int32_t coordinate) {
+  return std::clamp<std::int32_t>(coordinate, std::numeric_limits<std::int16_t>::min(),
+                                  std::numeric_limits<std::int16_t>::max());
+}
+
+std::int64_t area(const MonitorRect& rect) {
+  return std::int64_t{rect.width} * rect.height;
+}
 
 bool corner_on(std::int64_t x, std::int64_t y, const MonitorRect& m) {
   return x >= m.x && x < std::int64_t{m.x} + m.width && y >= m.y &&
@@ -39,13 +52,28 @@ bool placed_on_a_monitor(const WindowRecord& record, const std::vector<MonitorRe
   return false;
 }
 
+WindowRecord fitted_to(const WindowRecord& record, const std::vector<MonitorRect>& work_areas) {
+  auto largest = std::max_element(work_areas.begin(), work_areas.end(),
+                                  [](const auto& a, const auto& b) { return area(a) < area(b); });
+  if (largest == work_areas.end()) return record;
+  WindowRecord fitted = record;
+  fitted.width = std::min<std::uint32_t>(record.width, std::max(largest->width, 0));
+  fitted.height = std::min<std::uint32_t>(record.height, std::max(largest->height, 0));
+  return fitted;
+}
+
 void WindowStateTable::restore(GeometryWindow& window) {
   std::lock_guard restoring(restoring_);
   std::optional<WindowRecord> saved;
   {
     std::lock_guard lock(mutex_);
     auto it = states_.find(window.label());
-    if (it != states_.end() && !is_empty_record(it->second)) saved = it->second;
+    if (it != states_.end() && !is_empty_record(it->second)) {
+      // Kept fitted, so that an oversized record is not saved back even if the window never
+      // reports a size of its own.
+      it->second = fitted_to(it->second, window.work_areas());
+      saved = it->second;
+    }
     if (!saved) states_[window.label()] = record_of(window);
   }
   if (saved) {
@@ -55,15 +83,19 @@ void WindowStateTable::restore(GeometryWindow& window) {
   }
 }
 
-// Each step stops the restore when it fails; what was applied stays.
+// Each step stops the restore when it fails; what was applied stays. A size of zero cannot be
+// applied and is skipped: the window keeps its default size, and the rest still follows.
 void WindowStateTable::apply(GeometryWindow& window, const WindowRecord& record) {
   if (!window.set_decorated(record.decorated)) return;
   if (placed_on_a_monitor(record, window.monitors())) {
-    bool moved_there = record.maximized ? window.move_to(record.prev_x, record.prev_y)
-                                        : window.move_to(record.x, record.y);
+    bool moved_there =
+        record.maximized
+            ? window.move_to(within_16_bits(record.prev_x), within_16_bits(record.prev_y))
+            : window.move_to(within_16_bits(record.x), within_16_bits(record.y));
     if (!moved_there) return;
   }
-  if (!window.resize(record.width, record.height)) return;
+  bool has_size = record.width != 0 && record.height != 0;
+  if (has_size && !window.resize(record.width, record.height)) return;
   if (record.maximized && !window.maximize()) return;
   if (!window.set_fullscreen(record.fullscreen)) return;
   if (record.visible && window.show()) window.focus();

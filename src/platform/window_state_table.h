@@ -30,6 +30,8 @@ class GeometryWindow {
   virtual bool is_decorated() const = 0;
   virtual bool is_fullscreen() const = 0;
   virtual std::vector<MonitorRect> monitors() const = 0;
+  // Each monitor's area less the panels and docks that stay on it.
+  virtual std::vector<MonitorRect> work_areas() const = 0;
 
   virtual bool set_decorated(bool decorated) = 0;
   virtual bool move_to(std::int32_t x, std::int32_t y) = 0;
@@ -42,6 +44,10 @@ class GeometryWindow {
 
 // True when a corner of the saved rectangle lies on one of the monitors.
 bool placed_on_a_monitor(const WindowRecord& record, const std::vector<MonitorRect>& monitors);
+
+// The record with its size no larger than the largest work area, so that a window restored
+// from it fits on a monitor; unchanged when no work area is known.
+WindowRecord fitted_to(const WindowRecord& record, const std::vector<MonitorRect>& work_areas);
 
 // The keeper's table of records, shared by its hooks; the events a restore causes itself are
 // not recorded.

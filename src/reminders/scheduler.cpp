@@ -1,14 +1,13 @@
 #include "reminders/scheduler.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <utility>
 
 #include "platform/durable_file.h"
+#include "platform/regular_file.h"
 #include "platform/utf8.h"
 #include "reminders/rfc3339.h"
 #include "reminders/stored_reader.h"
@@ -19,19 +18,14 @@ namespace {
 
 constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 
-std::optional<std::string> read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return std::nullopt;
-  return std::move(text).str();
-}
+// Far above any list a page hands over, and low enough that a wrong file cannot exhaust memory.
+constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
 Stored read_stored_file(const std::filesystem::path& path) {
-  std::optional<std::string> text = read_file(path);
-  if (!text || !is_valid_utf8(*text)) return {};
-  Result<Stored> stored = parse_stored(*text);
+  ErrorOr<std::string> text = read_regular_file(path, kMaxFileBytes);
+  auto* bytes = std::get_if<std::string>(&text);
+  if (bytes == nullptr || !is_valid_utf8(*bytes)) return {};
+  Result<Stored> stored = parse_stored(*bytes);
   return stored ? std::move(stored).value() : Stored{};
 }
 

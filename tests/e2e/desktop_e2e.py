@@ -4,6 +4,7 @@ single instance and the tray icon (hosted by trayer)."""
 import json
 import os
 import resource
+import shutil
 import signal
 import socket
 import subprocess
@@ -171,12 +172,11 @@ class TrayHost:
         return subprocess.run(["xdotool", *args], env=self.session.env, capture_output=True,
                               text=True, timeout=10).stdout
 
-    def geometry(self, window):
-        lines = self.xdotool("getwindowgeometry", str(window)).splitlines()[1:]
-        fields = dict(line.strip().split(": ", 1) for line in lines)
-        x, y = (int(v) for v in fields["Position"].split(" ")[0].split(","))
-        width, height = (int(v) for v in fields["Geometry"].split("x"))
-        return x, y, width, height
+    def start_tray_host(self):
+        host = subprocess.Popen(["trayer", "--edge", "bottom", "--widthtype", "request"],
+                                env=self.session.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.session.processes.append(host)
 
     def icon_centre(self):
         """The centre of the tray host's panel, once the program's icon is embedded in it."""
@@ -184,7 +184,7 @@ class TrayHost:
             tree = subprocess.run(["xwininfo", "-tree", "-id", str(panel)], env=self.session.env,
                                   capture_output=True, text=True, timeout=10).stdout
             if "larkspan-e2e" in tree:
-                x, y, width, height = self.geometry(panel)
+                x, y, width, height = self.session.window_geometry(panel)
                 return x + width // 2, y + height // 2
         return None
 
@@ -193,10 +193,7 @@ class TrayHost:
 
     def start_in_tray(self, *args):
         """Starts the tray host, then the program; returns once its icon and window are up."""
-        host = subprocess.Popen(["trayer", "--edge", "bottom", "--widthtype", "request"],
-                                env=self.session.env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
-        self.session.processes.append(host)
+        self.start_tray_host()
         self.start(*args)
         self.assertTrue(wait_until(lambda: self.icon_centre() is not None, 30))
         self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True), 30))
@@ -263,11 +260,122 @@ class QuickAddHotkey(ProgramTest):
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
 
 
-class WindowState(ProgramTest):
+class FilesReadAtStart(ProgramTest, TrayHost):
+    """Whatever lies where the program's files are, the start completes: the window shows and
+    the tray icon, made at the end of the setup, is there."""
+
     suite = staticmethod(pages.main_suite)
+
+    @staticmethod
+    def make_fifo(path):
+        os.mkfifo(path)
+
+    @staticmethod
+    def make_folder(path):
+        os.mkdir(path)
+
+    @staticmethod
+    def link_to_dev_zero(path):
+        os.symlink("/dev/zero", path)
+
+    @staticmethod
+    def make_oversized(path, cap):
+        with open(path, "w") as f:
+            f.write("{}" + " " * cap)
+
+    def resident_bytes(self):
+        with open("/proc/%d/status" % self.program.pid) as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) * 1024
+        return 0
+
+    def time_to_start_up(self, limit_s):
+        """Starts the program, sees its window and tray icon within the limit, and returns the
+        seconds that took."""
+        started = time.monotonic()
+        self.start()
+        self.assertTrue(wait_until(lambda: self.session.window_ids("Larkspan", True)
+                                   and self.icon_centre() is not None, limit_s, step_s=0.05),
+                        "no window and tray icon within %.1f s" % limit_s)
+        return time.monotonic() - started
+
+    def test_the_start_completes_whatever_lies_at_the_files_paths(self):
+        cases = [
+            (".window-state.json", "FIFO", self.make_fifo),
+            (".window-state.json", "folder", self.make_folder),
+            (".window-state.json", "link to /dev/zero", self.link_to_dev_zero),
+            (".window-state.json", "over 1 MiB", lambda p: self.make_oversized(p, 1 << 20)),
+            ("reminders.json", "FIFO", self.make_fifo),
+            ("reminders.json", "folder", self.make_folder),
+            ("reminders.json", "link to /dev/zero", self.link_to_dev_zero),
+            ("reminders.json", "over 64 MiB", lambda p: self.make_oversized(p, 64 << 20)),
+        ]
+        self.start_tray_host()
+        # A first, plain start warms the caches and the tray host. The limit is 3 s, or more
+        # on a machine so busy that even a plain start takes longer.
+        normal_s = self.time_to_start_up(30)
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        limit_s = max(3, 1.5 * normal_s)
+        data = self.session.path("data", "in.vantorel.larkspan")
+        for file_name, kind, make in cases:
+            with self.subTest(file=file_name, kind=kind):
+                shutil.rmtree(data, ignore_errors=True)
+                os.makedirs(data)
+                make(os.path.join(data, file_name))
+                try:
+                    self.time_to_start_up(limit_s)
+                    self.assertLess(self.resident_bytes(), 1 << 30)
+                    self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+                finally:
+                    # A hung start must not become the running instance of the next case.
+                    if self.program.poll() is None:
+                        self.program.kill()
+                        self.program.wait(10)
+
+    def test_the_first_instance_removes_what_killed_writes_left_and_nothing_else(self):
+        data = self.session.path("data", "in.vantorel.larkspan")
+        os.makedirs(data)
+        leftovers = [".reminders.json.Ab12Cd", "..window-state.json.Xy34Ef"]
+        others = ["reminders.json", ".reminders.json.bak", ".window-state.json.Xy34Ef", "notes"]
+        for name in leftovers + others:
+            with open(os.path.join(data, name), "w") as f:
+                f.write("{}")
+        self.start_tray_host()
+        self.start()
+        self.assertTrue(wait_until(lambda: self.icon_centre() is not None, 30))
+        left = [name for name in leftovers + others if os.path.exists(os.path.join(data, name))]
+        self.assertEqual(left, others)
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+
+
+class WindowStateFile:
+    """Writes and reads the window-state file of the session."""
 
     def state_file(self):
         return self.session.path("data", "in.vantorel.larkspan", ".window-state.json")
+
+    def save_state(self, **changes):
+        record = {"width": 800, "height": 600, "x": 100, "y": 50, "prev_x": 0, "prev_y": 0,
+                  "maximized": False, "visible": True, "decorated": True, "fullscreen": False}
+        record.update(changes)
+        os.makedirs(os.path.dirname(self.state_file()), exist_ok=True)
+        with open(self.state_file(), "w") as f:
+            json.dump({"main": record}, f)
+
+    def saved_record(self):
+        with open(self.state_file()) as f:
+            return json.load(f)["main"]
+
+    def visible_main(self):
+        return self.session.window_ids("Larkspan", True)
+
+    def position(self, window):
+        return self.session.window_geometry(window)[:2]
+
+
+class WindowState(ProgramTest, WindowStateFile):
+    suite = staticmethod(pages.main_suite)
 
     def test_a_normal_end_saves_the_window_and_a_hidden_one_stays_hidden(self):
         self.start("--minimized")
@@ -293,6 +401,71 @@ class WindowState(ProgramTest):
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
         with open(self.state_file()) as f:
             self.assertFalse(json.load(f)["main"]["visible"])
+
+
+    def test_a_restored_window_is_shown_on_the_screen_and_no_larger_than_it(self):
+        screen_width, screen_height = 1600, 1000
+        cases = [
+            ("too wide and tall", {"width": 40000, "height": 100000}, ()),
+            ("one corner on the screen, far left", {"x": -100000, "width": 100500}, ()),
+            ("no size, started minimized", {"width": 0, "height": 0}, ("--minimized",)),
+        ]
+        for name, changes, args in cases:
+            with self.subTest(name):
+                self.save_state(**changes)
+                self.start(*args)
+                self.assertTrue(wait_until(self.visible_main, 30))
+                x, y, width, height = self.session.window_geometry(self.visible_main()[0])
+                self.assertTrue(0 < width <= screen_width and 0 < height <= screen_height)
+                self.assertTrue(0 <= x < screen_width and 0 <= y < screen_height)
+                self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+                saved = self.saved_record()
+                self.assertTrue(saved["visible"])
+                self.assertLessEqual(saved["width"], screen_width)
+                self.assertLessEqual(saved["height"], screen_height)
+
+
+class WindowPlacement(ProgramTest, TrayHost, WindowStateFile):
+    suite = staticmethod(pages.main_suite)
+
+    def test_hide_and_show_keep_the_window_where_it_was(self):
+        self.start_tray_host()
+        self.save_state()
+        self.start()
+        self.assertTrue(wait_until(lambda: self.icon_centre() is not None, 30))
+        self.assertTrue(wait_until(self.visible_main, 30))
+        main = self.visible_main()[0]
+        self.assertEqual(self.position(main), (100, 50))
+
+        def second_launch():
+            self.assertEqual(self.session.start(PROGRAM).wait(30), 0)
+
+        ways_to_show = [("second launch", second_launch),
+                        ("tray icon", lambda: self.click_icon(1)),
+                        ("shortcut", lambda: self.xdotool("key", "ctrl+alt+space"))]
+        for name, show in ways_to_show:
+            with self.subTest(name):
+                x11_window.request_close(self.session.display, main)
+                self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
+                show()
+                self.assertTrue(wait_until(lambda: self.visible_main() == [main], 10))
+                self.assertEqual(self.position(main), (100, 50))
+
+        # A place the user moved it to is kept the same way.
+        self.xdotool("windowmove", str(main), "320", "220")
+        self.assertTrue(wait_until(lambda: self.position(main) == (320, 220), 10))
+        x11_window.request_close(self.session.display, main)
+        self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
+        self.click_icon(1)
+        self.assertTrue(wait_until(lambda: self.visible_main() == [main], 10))
+        self.assertEqual(self.position(main), (320, 220))
+
+        # Saved where it is also when the program ends while it is hidden.
+        x11_window.request_close(self.session.display, main)
+        self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        saved = self.saved_record()
+        self.assertEqual((saved["x"], saved["y"], saved["visible"]), (320, 220, False))
 
 
 if __name__ == "__main__":

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/login_launcher.h"
+#include "platform/single_instance.h"
 #include "reminders/scheduler.h"
 #include "shell/quick_add.h"
 #include "shell/update_item.h"
 #include "support/in_memory_runtime.h"
+#include "support/temp_folder.h"
 
 namespace larkspan {
 namespace {
@@ -127,6 +131,63 @@ TEST(SetupShell, ReturnsATrayFailureAsItsError) {
     ASSERT_TRUE(error.has_value()) << failing;
     EXPECT_FALSE(error->text.empty());
   }
+}
+
+struct FakeGuard final : SingleInstanceGuard {
+  explicit FakeGuard(bool holds_lock) : holds(holds_lock) {}
+  bool holds_instance_lock() const override { return holds; }
+  bool holds;
+};
+
+struct DataFolderEntry {
+  const char* name;
+  bool folder;
+  bool crash_leftover;
+};
+
+// The temporaries of the two files' durable writes, and names that only look like them.
+const std::vector<DataFolderEntry> kDataFolder{
+    {".reminders.json.a1B2c3", false, true},  {"..window-state.json.XyZ789", false, true},
+    {"reminders.json", false, false},         {".window-state.json", false, false},
+    {".reminders.json.a1B2c", false, false},  {".reminders.json.a1B2c3d", false, false},
+    {".reminders.json.a1-2c3", false, false}, {"reminders.json.a1B2c3", false, false},
+    {".notes.json.a1B2c3", false, false},     {".window-state.json.XyZ789", false, false},
+    {".reminders.json.Dir123", true, false},
+};
+
+std::vector<std::string> entries_left_after_setup(bool holds_lock) {
+  testing::TempFolder data;
+  for (const auto& entry : kDataFolder) {
+    if (entry.folder) {
+      std::filesystem::create_directory(data / entry.name);
+    } else {
+      testing::write_text(data / entry.name, "x");
+    }
+  }
+  Fixture f;
+  f.runtime->data_folder = data.path().string();
+  f.handle.register_state(
+      std::shared_ptr<SingleInstanceGuard>(std::make_shared<FakeGuard>(holds_lock)));
+  EXPECT_EQ(setup_shell(f.handle, QUICK_ADD_HOTKEY), std::nullopt);
+  std::vector<std::string> left;
+  for (const auto& entry : kDataFolder) {
+    if (std::filesystem::exists(data / entry.name)) left.push_back(entry.name);
+  }
+  return left;
+}
+
+TEST(SetupShell, HoldingTheInstanceLockRemovesOnlyCrashLeftoversOfItsFiles) {
+  std::vector<std::string> kept;
+  for (const auto& entry : kDataFolder) {
+    if (!entry.crash_leftover) kept.push_back(entry.name);
+  }
+  EXPECT_EQ(entries_left_after_setup(true), kept);
+}
+
+TEST(SetupShell, WithoutTheInstanceLockRemovesNothing) {
+  std::vector<std::string> all;
+  for (const auto& entry : kDataFolder) all.push_back(entry.name);
+  EXPECT_EQ(entries_left_after_setup(false), all);
 }
 
 TEST(SetupShellDeathTest, StopsWithoutADefaultWindowIcon) {

@@ -18,7 +18,13 @@ class FakeWindow final : public GeometryWindow {
   bool is_visible() const override { return visible; }
   bool is_decorated() const override { return true; }
   bool is_fullscreen() const override { return false; }
-  std::vector<MonitorRect> monitors() const override { return {{0, 0, 1600, 1000}}; }
+  // Two monitors side by side; the second is the larger, and each has a panel.
+  std::vector<MonitorRect> monitors() const override {
+    return {{0, 0, 1600, 1000}, {1600, 0, 1920, 1080}};
+  }
+  std::vector<MonitorRect> work_areas() const override {
+    return {{0, 0, 1600, 970}, {1600, 30, 1920, 1050}};
+  }
 
   bool set_decorated(bool on) override { return call("decorated " + std::to_string(on)); }
   bool move_to(std::int32_t x, std::int32_t y) override {
@@ -90,8 +96,35 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"off_every_monitor", saved(5000, false, false), "",
                     Calls{"decorated 0", "resize 1000x700", "fullscreen 0"}},
         RestoreCase{"failure_stops_the_rest", saved(100, false, true), "resize",
-                    Calls{"decorated 0", "move 100,50", "resize 1000x700"}}),
+                    Calls{"decorated 0", "move 100,50", "resize 1000x700"}},
+        RestoreCase{"oversized_fitted_to_the_largest_work_area",
+                    WindowRecord{40000, 100000, 100, 50, 0, 0, false, true, true, false}, "",
+                    Calls{"decorated 1", "move 100,50", "resize 1920x1050", "fullscreen 0", "show",
+                          "focus"}},
+        // Only the unfitted width reached a monitor; fitted, the window would lie off them all.
+        RestoreCase{"far_left_placed_by_its_fitted_size",
+                    WindowRecord{100500, 700, -100000, 50, 0, 0, false, false, true, false}, "",
+                    Calls{"decorated 1", "resize 1920x700", "fullscreen 0"}},
+        RestoreCase{"previous_place_kept_within_16_bits",
+                    WindowRecord{1000, 700, 100, 50, 100000, -100000, true, false, true, false}, "",
+                    Calls{"decorated 1", "move 32767,-32768", "resize 1000x700", "maximize",
+                          "fullscreen 0"}},
+        // No size to apply: the window keeps its default size and is still shown.
+        RestoreCase{"zero_size_still_shown",
+                    WindowRecord{0, 0, 100, 50, 0, 0, false, true, true, false}, "",
+                    Calls{"decorated 1", "move 100,50", "fullscreen 0", "show", "focus"}}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(WindowStateTable, SavesAnOversizedRecordFittedEvenWhenTheWindowReportsNoSize) {
+  WindowStateTable table(
+      {{"main", WindowRecord{40000, 500, 100, 50, 0, 0, true, true, true, false}}});
+  FakeWindow window;
+  table.restore(window);
+  window.maximized = true;  // a maximized window's own size is never taken
+  table.refresh(window);
+  EXPECT_EQ(table.states().at("main").width, 1920u);
+  EXPECT_EQ(table.states().at("main").height, 500u);
+}
 
 TEST(WindowStateTable, RecordsMovesAndResizesButNotWhenMinimizedOrMaximized) {
   WindowStateTable table;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,42 @@ INSTANTIATE_TEST_SUITE_P(
                                        "\xEF\xBB\xBF" + kOneItem + R"(,"fired":[]})"},
                       UnusableFileCase{"NotUtf8", R"({"items":[],"fired":["\xff"]})"},
                       UnusableFileCase{"Truncated", kOneItem.substr(0, 30)}),
+    [](const auto& row) { return row.param.name; });
+
+const std::string kDueNow =
+    R"({"items":[{"id":"a","at":"2026-03-01T09:00:00Z","title":"t","body":"b","url":"u"}],)"
+    R"("fired":[]})";
+
+struct OddFileCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;
+};
+
+class SchedulerIgnores : public SchedulerTest, public ::testing::WithParamInterface<OddFileCase> {};
+
+// Loads at once with nothing in it, and leaves whatever lies at the path alone.
+TEST_P(SchedulerIgnores, WhatIsNotASmallRegularFile) {
+  GetParam().make(file());
+  auto before = std::filesystem::symlink_status(file()).type();
+  auto scheduler = Scheduler::load(file());
+  EXPECT_TRUE(scheduler->take_due(kNine).empty());
+  EXPECT_EQ(std::filesystem::symlink_status(file()).type(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SchedulerIgnores,
+    ::testing::Values(
+        OddFileCase{"Fifo", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        OddFileCase{"Directory", [](const auto& path) { std::filesystem::create_directory(path); }},
+        OddFileCase{"SymlinkToDevZero",
+                    [](const auto& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+        // A valid file, padded with white space to one byte over 64 MiB.
+        OddFileCase{"OverTheCap",
+                    [](const auto& path) {
+                      std::string text = kDueNow;
+                      text.resize((std::size_t{64} << 20) + 1, ' ');
+                      write_text(path, text);
+                    }}),
     [](const auto& row) { return row.param.name; });
 
 TEST_F(SchedulerTest, MissingFileIsEmptyAndNotCreatedByLoad) {

@@ -96,6 +96,7 @@ class UnixSingleInstance final : public SingleInstanceGuard {
   }
 
   std::optional<Error> setup(const ShellHandle& handle) override;
+  bool holds_instance_lock() const override { return static_cast<bool>(lock_); }
 
  private:
   struct Connection {

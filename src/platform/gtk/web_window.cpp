@@ -167,7 +167,13 @@ bool WebWindow::focus() {
 
 bool WebWindow::hide() {
   return on_ui([this] {
+    // GTK forgets a hidden window's place and would put it back by its initial placement
+    // (centred) when shown again: ask for the same place once it is hidden.
+    int x = 0;
+    int y = 0;
+    gtk_window_get_position(window_, &x, &y);
     gtk_widget_hide(GTK_WIDGET(window_));
+    gtk_window_move(window_, x, y);
     return true;
   });
 }

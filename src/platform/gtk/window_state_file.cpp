@@ -4,12 +4,11 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <list>
 
 #include "platform/durable_file.h"
 #include "platform/gtk/web_window.h"
+#include "platform/regular_file.h"
 #include "platform/window_state_keeper.h"
 #include "platform/window_state_table.h"
 
@@ -17,8 +16,6 @@ namespace larkspan {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kFileName = ".window-state.json";
 
 std::int32_t physical(GtkWindow* window, int logical) {
   return static_cast<std::int32_t>(logical * gtk_widget_get_scale_factor(GTK_WIDGET(window)));
@@ -59,16 +56,10 @@ class GtkGeometryWindow final : public GeometryWindow {
     return (window_state(window_) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
   }
   std::vector<MonitorRect> monitors() const override {
-    std::vector<MonitorRect> rects;
-    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
-    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-      GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-      GdkRectangle area;
-      gdk_monitor_get_geometry(monitor, &area);
-      int scale = gdk_monitor_get_scale_factor(monitor);
-      rects.push_back({area.x * scale, area.y * scale, area.width * scale, area.height * scale});
-    }
-    return rects;
+    return monitor_rects(&gdk_monitor_get_geometry);
+  }
+  std::vector<MonitorRect> work_areas() const override {
+    return monitor_rects(&gdk_monitor_get_workarea);
   }
 
   bool set_decorated(bool decorated) override {
@@ -108,22 +99,39 @@ class GtkGeometryWindow final : public GeometryWindow {
   }
 
  private:
+  // One rectangle per monitor, in physical pixels.
+  std::vector<MonitorRect> monitor_rects(void (*area_of)(GdkMonitor*, GdkRectangle*)) const {
+    std::vector<MonitorRect> rects;
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window_));
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+      GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+      GdkRectangle area;
+      area_of(monitor, &area);
+      int scale = gdk_monitor_get_scale_factor(monitor);
+      rects.push_back({area.x * scale, area.y * scale, area.width * scale, area.height * scale});
+    }
+    return rects;
+  }
+
   std::string label_;
   GtkWindow* window_;
 };
 
+// A record takes about 200 bytes: room for thousands of windows, and a wrong file is refused.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
 std::optional<WindowStates> read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  return read_window_states(text);
+  ErrorOr<std::string> text = read_regular_file(path, kMaxFileBytes);
+  auto* bytes = std::get_if<std::string>(&text);
+  if (bytes == nullptr) return std::nullopt;
+  return read_window_states(*bytes);
 }
 
 class FileWindowStateKeeper final : public WindowStateKeeper {
  public:
   std::optional<Error> setup(const ShellHandle& handle) override {
     if (auto folder = handle->data_dir()) {
-      path_ = fs::path(*folder) / kFileName;
+      path_ = fs::path(*folder) / kWindowStateFileName;
       if (auto states = read_file(*path_)) table_ = std::make_unique<WindowStateTable>(*states);
     }
     return std::nullopt;

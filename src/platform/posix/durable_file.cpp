@@ -4,11 +4,31 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
 namespace larkspan {
 namespace {
+
+namespace fs = std::filesystem;
+
+// mkostemp replaces these with letters and digits.
+constexpr std::string_view kUniqueSuffix = "XXXXXX";
+
+std::string temporary_prefix(std::string_view file_name) {
+  return "." + std::string(file_name) + ".";
+}
+
+bool is_temporary_of(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + kUniqueSuffix.size() || !name.starts_with(prefix)) {
+    return false;
+  }
+  name.remove_prefix(prefix.size());
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  });
+}
 
 bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
@@ -23,7 +43,7 @@ bool write_all(int fd, std::string_view text) {
 }
 
 // Makes the rename itself durable.
-void sync_folder(const std::filesystem::path& folder) {
+void sync_folder(const fs::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -32,12 +52,13 @@ void sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool write_file_durably(const std::filesystem::path& path, std::string_view text) {
-  std::filesystem::path folder = path.parent_path();
+bool write_file_durably(const fs::path& path, std::string_view text) {
+  fs::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   // A unique name per write, so that two processes writing at once never share a temporary
-  // file; a leftover from a crash is never read.
-  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  // file; a leftover from a crash is never read, and removed at the next start.
+  std::string temporary =
+      (folder / (temporary_prefix(path.filename().string()) + std::string(kUniqueSuffix))).string();
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool written = write_all(fd, text) && ::fsync(fd) == 0;
@@ -48,6 +69,18 @@ bool write_file_durably(const std::filesystem::path& path, std::string_view text
   }
   sync_folder(folder);
   return true;
+}
+
+void remove_durable_write_leftovers(const fs::path& folder, std::string_view file_name) {
+  std::string prefix = temporary_prefix(file_name);
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (!is_temporary_of(it->path().filename().string(), prefix)) continue;
+    std::error_code ignored;
+    if (it->symlink_status(ignored).type() == fs::file_type::regular) {
+      fs::remove(it->path(), ignored);
+    }
+  }
 }
 
 }  // namespace larkspan
