@@ -9,19 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/posix/unique_fd.h"
+
 namespace larkspan {
 namespace {
-
-class FileCloser {
- public:
-  explicit FileCloser(int fd) : fd_(fd) {}
-  ~FileCloser() { ::close(fd_); }
-  FileCloser(const FileCloser&) = delete;
-  FileCloser& operator=(const FileCloser&) = delete;
-
- private:
-  int fd_;
-};
 
 Error failure(const std::filesystem::path& path, std::string_view what) {
   return Error{path.string() + ": " + std::string(what)};
@@ -31,9 +22,9 @@ Error failure(const std::filesystem::path& path, std::string_view what) {
 
 ErrorOr<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; a regular file ignores it.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return failure(path, std::strerror(errno));
-  FileCloser closer(fd);
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!file) return failure(path, std::strerror(errno));
+  const int fd = file.get();
   struct stat status {};
   if (::fstat(fd, &status) != 0) return failure(path, std::strerror(errno));
   if (!S_ISREG(status.st_mode)) return failure(path, "not a regular file");
