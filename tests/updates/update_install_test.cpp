@@ -9,6 +9,7 @@
 
 #include "platform/posix/posix_launcher.h"
 #include "support/in_memory_runtime.h"
+#include "support/scoped_environment.h"
 #include "updates/pending_update.h"
 #include "updates/update_fakes.h"
 #include "updates/update_test_support.h"
@@ -40,8 +41,6 @@ class InstallPendingUpdate : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(temp_root_);
-    setenv("TMPDIR", temp_root_.c_str(), 1);
-    setenv("SYSTEMROOT", "C:\\Windows", 1);
     runtime_->args = {"/usr/bin/larkspan", "--minimized"};
   }
 
@@ -78,6 +77,8 @@ class InstallPendingUpdate : public ::testing::Test {
   testing::TempFolder folder_;
   // A user whose name has a blank: the path has to reach msiexec as one argument.
   const fs::path temp_root_ = folder_ / "Ann Lee";
+  testing::ScopedEnvironment temp_variable_{"TMPDIR", temp_root_.string()};
+  testing::ScopedEnvironment system_root_{"SYSTEMROOT", "C:\\Windows"};
   std::shared_ptr<InMemoryRuntime> runtime_ = std::make_shared<InMemoryRuntime>();
   ShellHandle shell_{runtime_};
   std::shared_ptr<testing::RecordingLauncher> launcher_ =
@@ -107,7 +108,7 @@ TEST_F(InstallPendingUpdate, MsiPackageStartsMsiexecAndExitsWithZero) {
 }
 
 TEST_F(InstallPendingUpdate, ExecutablePackageIsStartedItself) {
-  unsetenv("SYSTEMROOT");
+  system_root_.set(std::nullopt);
   make_pending(kExeBytes, launcher_);
   EXPECT_EQ(choose_update(), 0);
   ASSERT_EQ(launcher_->started.size(), 1u);
@@ -184,7 +185,7 @@ TEST_F(InstallPendingUpdate, RealStartReachesMsiexecUnderSystemRoot) {
                                    ".part' && mv '" + record.string() + ".part' '" +
                                    record.string() + "'\n");
   fs::permissions(msiexec, fs::perms::owner_all);
-  setenv("SYSTEMROOT", system_root.c_str(), 1);
+  system_root_.set(system_root.string());
   make_pending(kMsiBytes, std::make_shared<PosixLauncher>());
 
   const pid_t child = fork();
