@@ -65,6 +65,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "expected a value at line 1 column 1"},
         RefusedCase{"CharacterAfterTheValue", R"({"items":[],"fired":[]}x)",
                     "trailing characters at line 1 column 24"},
+        // JSON's white space is space, tab, line feed and carriage return only.
+        RefusedCase{"FormFeedBeforeTheValue", "\f{\"items\":[],\"fired\":[]}",
+                    "expected a value at line 1 column 1"},
+        RefusedCase{"VerticalTabBetweenTokens", "{\"items\":\v[],\"fired\":[]}",
+                    "expected a value at line 1 column 10"},
+        RefusedCase{"NoBreakSpaceAfterTheValue", "{\"items\":[],\"fired\":[]}\xC2\xA0",
+                    "trailing characters at line 1 column 24"},
         RefusedCase{"StoredIsAString", R"("x")",
                     R"(invalid type: string "x", expected struct Stored at line 1 column 3)"},
         RefusedCase{"StoredIsANumber", " 7",

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommentCase{"same_version", "timestamp:1\tversion:0.2.3\tfile:p", true},
         CommentCase{"other_version", "timestamp:1\tversion:0.2.4", false},
         CommentCase{"leading_v_compared_as_text", "version:v0.2.3", false},
-        CommentCase{"build_metadata_differs", "version:0.2.3+7", false},
+        CommentCase{"build_metadata_differs", "version:0.2.3+b1", false},
         CommentCase{"first_version_part_counts", "version:0.2.3\tversion:9.9.9", true},
         CommentCase{"version_not_at_part_start", "x version:0.2.4", true}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -143,6 +143,8 @@ TEST_F(InstallPendingUpdate, FailuresBeforeTheCleanupLeaveTheShellUnchanged) {
        make_zip(folder_.path(), {{"../escaped.msi", kMsiBytes}, {"a.msi", kMsiBytes}})},
       {"zip_absolute_entry", make_zip(folder_.path(), {{"/abs.msi", kMsiBytes}})},
       {"zip_without_installer", make_zip(folder_.path(), {{"sub/a.msi", kMsiBytes}})},
+      {"zip_upper_case_extensions",
+       make_zip(folder_.path(), {{"SETUP.MSI", kMsiBytes}, {"Setup.Exe", kExeBytes}})},
   };
   for (const auto& c : cases) {
     runtime_ = std::make_shared<InMemoryRuntime>();
