@@ -74,6 +74,30 @@ TEST_F(MinisignVerify, RejectsASignatureOfAnotherKey) {
   EXPECT_TRUE(verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3"));
 }
 
+std::string from_base64(std::string_view text) {
+  std::string bytes(text.size(), '\0');
+  std::size_t length = 0;
+  sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
+                    text.size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL);
+  bytes.resize(length);
+  return bytes;
+}
+
+TEST_F(MinisignVerify, RejectsTheRightKeyUnderAnotherKeyId) {
+  // The public key file is a comment line and a key line: algorithm (2 bytes), key id, key.
+  std::string file = from_base64(key_.pubkey());
+  const auto line_start = file.find('\n') + 1;
+  const auto line_length = file.find('\n', line_start) - line_start;
+  std::string key_line = from_base64(file.substr(line_start, line_length));
+  key_line[2] = static_cast<char>(key_line[2] ^ 1);
+  file.replace(line_start, line_length, base64(key_line));
+
+  const auto problem =
+      verify_minisign(as_bytes(package_), base64(file), sign("version:0.2.3"), "0.2.3");
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->message, "the package was signed with another key");
+}
+
 TEST_F(MinisignVerify, AcceptsTheToolsLegacyFormat) {
   const auto signature = sign("version:0.2.3", true);
   EXPECT_FALSE(verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3"));
