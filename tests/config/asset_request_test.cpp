@@ -197,6 +197,7 @@ TEST(RequestPath, DecodesAndReplacesInvalidUtf8) {
   EXPECT_EQ(request_path("larkspan://localhost/%FF.txt"), "\xEF\xBF\xBD.txt");
   EXPECT_EQ(request_path("larkspan://localhost/%E2%9C.txt"), "\xEF\xBF\xBD.txt");
   EXPECT_EQ(request_path("larkspan://localhost/%zz"), "%zz");
+  EXPECT_EQ(request_path("larkspan://localhost/x%41"), "xA") << "an escape that ends the path";
   EXPECT_EQ(asset_key("a\\b/../c"), "/a/b/../c");
 }
 

@@ -199,6 +199,12 @@ TEST(AccessDecision, WrongCallKeyIsDroppedWithoutNamingTheRunKey) {
   }
 }
 
+TEST(AccessDecision, RunKeyWithMoreAfterItIsDropped) {
+  const std::string extended = std::string(kRunKey) + "0";
+  EXPECT_EQ(call("set_reminders", "https://app.vantorel.in", "main", extended).kind,
+            Admission::Kind::dropped);
+}
+
 TEST(AccessDecision, EventKeysDecideLikeOthers) {
   for (const char* url : {"https://evil.example/", "https://app.vantorel.in"}) {
     EXPECT_EQ(call("plugin:event|emit", url, "other").kind, Admission::Kind::refused);

@@ -38,13 +38,12 @@ struct FakeHotkeys final : HotkeyService {
 
 struct Fixture {
   Fixture() {
-    runtime->data_folder = folder.string();
+    runtime->data_folder = folder.path().string();
     runtime->add_window("main");
     handle.register_state(launcher);
     handle.register_state(hotkeys);
   }
-  ~Fixture() { std::filesystem::remove_all(folder); }
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "larkspan-setup-test";
+  testing::TempFolder folder;
   std::shared_ptr<InMemoryRuntime> runtime = std::make_shared<InMemoryRuntime>();
   ShellHandle handle{runtime};
   std::shared_ptr<LoginLauncher> launcher = std::make_shared<FakeLauncher>();

@@ -1,11 +1,11 @@
 #include "platform/login_launcher.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "support/in_memory_runtime.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace larkspan {
@@ -17,15 +17,12 @@ using testing::TempFolder;
 
 class LoginLauncherTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-    ASSERT_FALSE(launcher_->setup(handle_).has_value());
-  }
-  void TearDown() override { ::unsetenv("XDG_CONFIG_HOME"); }
+  void SetUp() override { ASSERT_FALSE(launcher_->setup(handle_).has_value()); }
 
   fs::path entry() const { return config_.path() / "autostart" / "Larkspan.desktop"; }
 
   TempFolder config_;
+  testing::ScopedEnvironment config_home_{"XDG_CONFIG_HOME", config_.path().string()};
   ShellHandle handle_{std::make_shared<testing::InMemoryRuntime>()};
   std::shared_ptr<LoginLauncher> launcher_ = make_login_launcher({"--minimized"});
 };

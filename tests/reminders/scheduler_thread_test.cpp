@@ -109,7 +109,7 @@ TEST_F(SchedulerLoopTest, ReminderAheadFiresInTheCycleAfterTheFifteenSecondPause
   std::vector<std::size_t> shown_before_pause;
   run_cycles(3, [&] { shown_before_pause.push_back(runtime_->notices().size()); });
   EXPECT_EQ(shown_before_pause, (std::vector<std::size_t>{0, 1, 1}));
-  EXPECT_EQ(pauses_, (std::vector<seconds>(3, seconds(SCHEDULER_TICK_SECS))));
+  EXPECT_EQ(pauses_, (std::vector<seconds>(3, seconds(15))));
 }
 
 TEST_F(SchedulerLoopTest, MissingSchedulerEndsTheThreadAlone) {

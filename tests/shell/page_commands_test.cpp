@@ -8,6 +8,7 @@
 
 #include "reminders/scheduler.h"
 #include "support/in_memory_runtime.h"
+#include "support/temp_folder.h"
 
 namespace larkspan {
 namespace {
@@ -34,15 +35,6 @@ struct RecordedCall {
 
 class PageCommands : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("larkspan-page-commands-" +
-               std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
   // A registered Scheduler that already holds one reminder, written to its file.
   void manage_scheduler() {
     auto scheduler = Scheduler::load(file());
@@ -64,7 +56,7 @@ class PageCommands : public ::testing::Test {
   ShellHandle handle{runtime};
 
  private:
-  std::filesystem::path folder_;
+  testing::TempFolder folder_;
 };
 
 TEST_F(PageCommands, CapabilitiesWhateverThePayload) {

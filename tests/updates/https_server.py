@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Loopback HTTPS server for the update tests.
+"""Loopback HTTPS server for the update tests (plain HTTP when no certificate is given).
 
 Serves the routes of a JSON file, read again at every request:
   {"/path": {"status": 200, "reason": "OK", "body": "text" | "body_file": "/file",
@@ -18,8 +18,8 @@ import threading
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--cert", required=True)
-    parser.add_argument("--key", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
     parser.add_argument("--routes", required=True)
     parser.add_argument("--log", required=True)
     parser.add_argument("--port-file", required=True)
@@ -65,9 +65,10 @@ def main():
                 self.wfile.write(body)
 
     server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(args.cert, args.key)
-    server.socket = context.wrap_socket(server.socket, server_side=True)
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     with open(args.port_file + ".part", "w", encoding="utf-8") as port_file:
         port_file.write(str(server.server_address[1]))
     os.rename(args.port_file + ".part", args.port_file)

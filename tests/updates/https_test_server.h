@@ -72,30 +72,21 @@ struct TestCertificates {
 class HttpsTestServer {
  public:
   HttpsTestServer(const fs::path& folder, const fs::path& cert, const fs::path& key)
-      : routes_(folder / ("routes-" + cert.stem().string() + ".json")),
-        log_(folder / ("requests-" + cert.stem().string() + ".log")) {
-    const auto port_file = folder / ("port-" + cert.stem().string());
-    set_routes(nlohmann::json::object());
-    pid_ = start_program({LARKSPAN_PYTHON3, LARKSPAN_HTTPS_SERVER, "--cert", cert.string(), "--key",
-                          key.string(), "--routes", routes_.string(), "--log", log_.string(),
-                          "--port-file", port_file.string()});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (!fs::exists(port_file)) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        stop();
-        throw std::runtime_error("the test server did not start");
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    port_ = std::stoi(read_text(port_file));
+      : HttpsTestServer(folder, cert.stem().string(),
+                        {"--cert", cert.string(), "--key", key.string()}) {}
+
+  // The same server speaking plain HTTP, for what must never be reached over it.
+  static HttpsTestServer plain_http(const fs::path& folder) {
+    return HttpsTestServer(folder, "plain-http", std::vector<std::string>{});
   }
+
   ~HttpsTestServer() { stop(); }
   HttpsTestServer(const HttpsTestServer&) = delete;
   HttpsTestServer& operator=(const HttpsTestServer&) = delete;
 
-  // "https://<host>:<port><path>"
+  // "<scheme>://<host>:<port><path>"
   std::string url(const std::string& path, const std::string& host = "localhost") const {
-    return "https://" + host + ":" + std::to_string(port_) + path;
+    return scheme_ + "://" + host + ":" + std::to_string(port_) + path;
   }
 
   void set_routes(const nlohmann::json& routes) const { write_text(routes_, routes.dump()); }
@@ -109,6 +100,29 @@ class HttpsTestServer {
   }
 
  private:
+  HttpsTestServer(const fs::path& folder, const std::string& name,
+                  const std::vector<std::string>& tls_arguments)
+      : routes_(folder / ("routes-" + name + ".json")),
+        log_(folder / ("requests-" + name + ".log")),
+        scheme_(tls_arguments.empty() ? "http" : "https") {
+    const auto port_file = folder / ("port-" + name);
+    set_routes(nlohmann::json::object());
+    std::vector<std::string> argv{
+        LARKSPAN_PYTHON3, LARKSPAN_HTTPS_SERVER, "--routes",    routes_.string(),
+        "--log",          log_.string(),         "--port-file", port_file.string()};
+    argv.insert(argv.end(), tls_arguments.begin(), tls_arguments.end());
+    pid_ = start_program(argv);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!fs::exists(port_file)) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        stop();
+        throw std::runtime_error("the test server did not start");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    port_ = std::stoi(read_text(port_file));
+  }
+
   void stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
@@ -118,6 +132,7 @@ class HttpsTestServer {
 
   fs::path routes_;
   fs::path log_;
+  std::string scheme_;
   pid_t pid_ = 0;
   int port_ = 0;
 };

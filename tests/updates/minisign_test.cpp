@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommentCase{"same_version", "timestamp:1\tversion:0.2.3\tfile:p", true},
         CommentCase{"other_version", "timestamp:1\tversion:0.2.4", false},
         CommentCase{"leading_v_compared_as_text", "version:v0.2.3", false},
-        CommentCase{"build_metadata_differs", "version:0.2.3+7", false},
+        CommentCase{"build_metadata_differs", "version:0.2.3+b1", false},
         CommentCase{"first_version_part_counts", "version:0.2.3\tversion:9.9.9", true},
         CommentCase{"version_not_at_part_start", "x version:0.2.4", true}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -72,6 +72,30 @@ TEST_F(MinisignVerify, RejectsASignatureOfAnotherKey) {
   testing::write_text(folder_ / "package.msi", package_);
   const auto signature = other.sign(folder_ / "package.msi", "timestamp:1");
   EXPECT_TRUE(verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3"));
+}
+
+std::string from_base64(std::string_view text) {
+  std::string bytes(text.size(), '\0');
+  std::size_t length = 0;
+  sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
+                    text.size(), nullptr, &length, nullptr, sodium_base64_VARIANT_ORIGINAL);
+  bytes.resize(length);
+  return bytes;
+}
+
+TEST_F(MinisignVerify, RejectsTheRightKeyUnderAnotherKeyId) {
+  // The public key file is a comment line and a key line: algorithm (2 bytes), key id, key.
+  std::string file = from_base64(key_.pubkey());
+  const auto line_start = file.find('\n') + 1;
+  const auto line_length = file.find('\n', line_start) - line_start;
+  std::string key_line = from_base64(file.substr(line_start, line_length));
+  key_line[2] = static_cast<char>(key_line[2] ^ 1);
+  file.replace(line_start, line_length, base64(key_line));
+
+  const auto problem =
+      verify_minisign(as_bytes(package_), base64(file), sign("version:0.2.3"), "0.2.3");
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->message, "the package was signed with another key");
 }
 
 TEST_F(MinisignVerify, AcceptsTheToolsLegacyFormat) {

@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         ManifestCase{"no_content", {{"status", 204}}, Outcome::NoUpdate},
         ManifestCase{"not_found", {{"status", 404}}, Outcome::Fails},
         ManifestCase{"server_error", {{"status", 500}}, Outcome::Fails},
+        ManifestCase{"multiple_choices_with_a_record",
+                     {{"status", 300}, {"body", flat_record(R"("version":"0.2.3")")}},
+                     Outcome::Fails},
         ManifestCase{"endless_redirects",
                      {{"status", 302}, {"location", "/desktop/latest.json"}},
                      Outcome::Fails},
@@ -195,15 +198,32 @@ TEST_F(UpdateExchange, FailedEndpointsAreSkippedButABodyThatIsNotJsonEndsTheChec
 }
 
 TEST_F(UpdateExchange, RedirectsFollowToAnotherHostButNeverToPlainHttp) {
-  server_.set_routes({{"/desktop/latest.json",
-                       {{"status", 302}, {"location", server_.url("/moved.json", "127.0.0.1")}}},
-                      {"/moved.json", ok_body(flat_record(R"("version":"0.2.3")"))},
-                      {"/insecure.json",
-                       {{"status", 302}, {"location", "http://127.0.0.1:1/desktop/latest.json"}}}});
+  const auto plain = HttpsTestServer::plain_http(folder_.path());
+  plain.set_routes({{"/desktop/latest.json", ok_body(flat_record(R"("version":"0.2.3")"))}});
+  server_.set_routes(
+      {{"/desktop/latest.json",
+        {{"status", 302}, {"location", server_.url("/moved.json", "127.0.0.1")}}},
+       {"/moved.json", ok_body(flat_record(R"("version":"0.2.3")"))},
+       {"/insecure.json", {{"status", 302}, {"location", plain.url("/desktop/latest.json")}}}});
   const auto moved = check_for_update(service({server_.url("/desktop/latest.json")}));
   ASSERT_TRUE(moved.ok()) << moved.error().message;
   EXPECT_TRUE(moved.value().has_value());
   EXPECT_FALSE(check_for_update(service({server_.url("/insecure.json")})).ok());
+  EXPECT_TRUE(plain.requests().empty()) << "the plain HTTP server was reached";
+}
+
+TEST_F(UpdateExchange, TenRedirectsAreFollowedAndTheEleventhIsRefused) {
+  // "/hop/<n>" redirects to "/hop/<n-1>"; "/hop/0" holds the release: n redirects in all.
+  json routes = {{"/hop/0", ok_body(flat_record(R"("version":"0.2.3")"))}};
+  for (int n = 1; n <= 11; ++n) {
+    routes["/hop/" + std::to_string(n)] = {{"status", 302},
+                                           {"location", "/hop/" + std::to_string(n - 1)}};
+  }
+  server_.set_routes(routes);
+  const auto ten = check_for_update(service({server_.url("/hop/10")}));
+  ASSERT_TRUE(ten.ok()) << ten.error().message;
+  EXPECT_TRUE(ten.value().has_value());
+  EXPECT_FALSE(check_for_update(service({server_.url("/hop/11")})).ok());
 }
 
 TEST_F(UpdateExchange, CertificateForAnotherNameIsRefused) {

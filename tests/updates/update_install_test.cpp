@@ -8,6 +8,7 @@
 
 #include "platform/posix/posix_launcher.h"
 #include "support/in_memory_runtime.h"
+#include "support/scoped_environment.h"
 #include "updates/pending_update.h"
 #include "updates/update_fakes.h"
 #include "updates/update_test_support.h"
@@ -27,8 +28,6 @@ class InstallPendingUpdate : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(temp_root_);
-    setenv("TMPDIR", temp_root_.c_str(), 1);
-    setenv("SYSTEMROOT", "C:\\Windows", 1);
     runtime_->args = {"/usr/bin/larkspan", "--minimized"};
   }
 
@@ -65,6 +64,8 @@ class InstallPendingUpdate : public ::testing::Test {
   testing::TempFolder folder_;
   // A user whose name has a blank: the path has to reach msiexec as one argument.
   const fs::path temp_root_ = folder_ / "Ann Lee";
+  testing::ScopedEnvironment temp_variable_{"TMPDIR", temp_root_.string()};
+  testing::ScopedEnvironment system_root_{"SYSTEMROOT", "C:\\Windows"};
   std::shared_ptr<InMemoryRuntime> runtime_ = std::make_shared<InMemoryRuntime>();
   ShellHandle shell_{runtime_};
   std::shared_ptr<testing::RecordingLauncher> launcher_ =
@@ -94,7 +95,7 @@ TEST_F(InstallPendingUpdate, MsiPackageStartsMsiexecAndExitsWithZero) {
 }
 
 TEST_F(InstallPendingUpdate, ExecutablePackageIsStartedItself) {
-  unsetenv("SYSTEMROOT");
+  system_root_.set(std::nullopt);
   make_pending(kExeBytes, launcher_);
   EXPECT_EQ(choose_update(), 0);
   ASSERT_EQ(launcher_->started.size(), 1u);
@@ -129,6 +130,8 @@ TEST_F(InstallPendingUpdate, FailuresBeforeTheCleanupLeaveTheShellUnchanged) {
        make_zip(folder_.path(), {{"../escaped.msi", kMsiBytes}, {"a.msi", kMsiBytes}})},
       {"zip_absolute_entry", make_zip(folder_.path(), {{"/abs.msi", kMsiBytes}})},
       {"zip_without_installer", make_zip(folder_.path(), {{"sub/a.msi", kMsiBytes}})},
+      {"zip_upper_case_extensions",
+       make_zip(folder_.path(), {{"SETUP.MSI", kMsiBytes}, {"Setup.Exe", kExeBytes}})},
   };
   for (const auto& c : cases) {
     runtime_ = std::make_shared<InMemoryRuntime>();
@@ -181,7 +184,7 @@ TEST_F(InstallPendingUpdate, RealStartReachesMsiexecUnderSystemRoot) {
                                    ".part' && mv '" + record.string() + ".part' '" +
                                    record.string() + "'\n");
   fs::permissions(msiexec, fs::perms::owner_all);
-  setenv("SYSTEMROOT", system_root.c_str(), 1);
+  system_root_.set(system_root.string());
   make_pending(kMsiBytes, std::make_shared<PosixLauncher>());
 
   const pid_t child = fork();
