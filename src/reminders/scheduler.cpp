@@ -74,10 +74,7 @@ void Scheduler::persist() {
   if (keys.size() > FIRED_KEEP_MAX) {
     keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX));
   }
-  std::string text = "{";
-  write_items_field(items, text);
-  write_fired_field(keys, text);
-  text += '}';
+  const std::string text = stored_text(items, keys);
   std::error_code ignored;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ignored);
   write_file_durably(path_, text);

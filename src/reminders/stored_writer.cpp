@@ -35,4 +35,12 @@ void write_fired_field(const std::vector<std::string>& fired, std::string& out) 
   out.push_back(']');
 }
 
+std::string stored_text(const std::vector<Reminder>& items, const std::vector<std::string>& fired) {
+  std::string text = "{";
+  write_items_field(items, text);
+  write_fired_field(fired, text);
+  text += '}';
+  return text;
+}
+
 }  // namespace larkspan

@@ -14,4 +14,7 @@ void write_reminder(const Reminder& reminder, std::string& out);
 void write_items_field(const std::vector<Reminder>& items, std::string& out);
 void write_fired_field(const std::vector<std::string>& fired, std::string& out);
 
+// The whole file text of a `Stored` with these items and fired keys.
+std::string stored_text(const std::vector<Reminder>& items, const std::vector<std::string>& fired);
+
 }  // namespace larkspan

@@ -9,18 +9,6 @@
 
 using namespace larkspan;
 
-namespace {
-
-std::string written(const Stored& stored) {
-  std::string text = "{";
-  write_items_field(stored.items, text);
-  write_fired_field(stored.fired, text);
-  text += '}';
-  return text;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Result<Stored> stored = parse_stored(fuzz::as_text(data, size));
   if (!stored.ok()) {
@@ -28,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(std::regex_match(stored.error(), kPlace), "a refusal ends with its place");
     return 0;
   }
-  const Result<Stored> again = parse_stored(written(stored.value()));
+  const Result<Stored> again =
+      parse_stored(stored_text(stored.value().items, stored.value().fired));
   fuzz::require(again.ok() && again.value() == stored.value(), "the written file reads back");
   return 0;
 }

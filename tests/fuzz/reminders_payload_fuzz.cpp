@@ -21,11 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(!items.error().empty(), "a refusal has a message");
     return 0;
   }
-  std::string file = "{";
-  write_items_field(items.value(), file);
-  write_fired_field({}, file);
-  file += '}';
-  const auto stored = parse_stored(file);
+  const auto stored = parse_stored(stored_text(items.value(), {}));
   fuzz::require(stored.ok() && stored.value().items == items.value(), "the stored list reads back");
   return 0;
 }

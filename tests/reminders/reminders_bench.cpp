@@ -101,10 +101,7 @@ std::string megabyte_file() {
                             "https://app.example/t/" + std::to_string(i)});
     if (i < 1000) stored.fired.push_back(stored.items.back().id + "@" + stored.items.back().at);
     if (i % 256 == 0) {
-      text = "{";
-      write_items_field(stored.items, text);
-      write_fired_field(stored.fired, text);
-      text += '}';
+      text = stored_text(stored.items, stored.fired);
     }
   }
   return text;

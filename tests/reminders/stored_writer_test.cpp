@@ -9,13 +9,8 @@
 namespace larkspan {
 namespace {
 
-// The whole file text, built the way the Scheduler builds it.
 std::string stored_text(const Stored& stored) {
-  std::string out = "{";
-  write_items_field(stored.items, out);
-  write_fired_field(stored.fired, out);
-  out += '}';
-  return out;
+  return larkspan::stored_text(stored.items, stored.fired);
 }
 
 TEST(StoredWriter, EmptyStoredIsTwentyThreeBytes) {
