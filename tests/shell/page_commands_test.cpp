@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "reminders/scheduler.h"
 #include "support/in_memory_runtime.h"
@@ -45,12 +43,7 @@ class PageCommands : public ::testing::Test {
   }
 
   std::filesystem::path file() const { return folder_ / "reminders.json"; }
-  std::string file_text() const {
-    std::ifstream in(file());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string file_text() const { return testing::read_text(file()); }
 
   std::shared_ptr<InMemoryRuntime> runtime = std::make_shared<InMemoryRuntime>();
   ShellHandle handle{runtime};
