@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "support/built_in_authority.h"
+
 namespace larkspan {
 namespace {
 
-constexpr std::string_view kRunKey = "0123456789abcdef0123456789abcdef";
+using testing::kRunKey;
 
 const CommandAuthority& authority() {
-  static const CommandAuthority instance(build_permission_manifests(),
-                                         build_grant_table("app.vantorel.in"));
-  return instance;
+  return testing::built_in_authority();
 }
 
 Admission call(std::string_view key, std::string_view caller_url, std::string_view window = "main",

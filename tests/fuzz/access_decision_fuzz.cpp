@@ -8,17 +8,16 @@
 #include "config/url.h"
 #include "config/url_pattern.h"
 #include "fuzz/fuzz_input.h"
+#include "support/built_in_authority.h"
 
 using namespace larkspan;
 
 namespace {
 
-constexpr std::string_view kRunKey = "0123456789abcdef0123456789abcdef";
+using testing::kRunKey;
 
 const CommandAuthority& authority() {
-  static const CommandAuthority instance(build_permission_manifests(),
-                                         build_grant_table("app.vantorel.in"));
-  return instance;
+  return testing::built_in_authority();
 }
 
 // A label pattern that names `label` literally, every character escaped.
