@@ -1,4 +1,4 @@
-#include "lib/run_shell.h"
+#include "app/run_shell.h"
 #include "platform/early_end_signals.h"
 
 int main() {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "config/semantic_version.h"
+#include "base/semantic_version.h"
 
 namespace larkspan {
 

@@ -2,11 +2,11 @@
 
 #include <optional>
 
+#include "access/command_authority.h"
+#include "access/permission_manifests.h"
+#include "assets/asset_table.h"
 #include "config/api_scripts.h"
-#include "config/asset_table.h"
-#include "config/command_authority.h"
 #include "config/package_details.h"
-#include "config/permission_manifests.h"
 #include "config/shell_config.h"
 #include "platform/window_icon.h"
 

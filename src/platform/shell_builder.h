@@ -5,9 +5,9 @@
 #include <optional>
 #include <type_traits>
 
+#include "base/error.h"
 #include "platform/app_setup.h"
-#include "platform/command_call.h"
-#include "platform/error.h"
+#include "platform/page_channel/command_call.h"
 #include "platform/shell_service.h"
 #include "platform/window_event.h"
 

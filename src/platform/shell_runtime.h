@@ -8,10 +8,10 @@
 
 #include <optional>
 
-#include "platform/desktop_notice.h"
+#include "platform/notices/desktop_notice.h"
 #include "platform/shell_window.h"
 #include "platform/state_registry.h"
-#include "platform/tray_service.h"
+#include "platform/tray/tray_service.h"
 
 namespace larkspan {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/command_call.h"
-#include "platform/error.h"
+#include "base/error.h"
+#include "platform/page_channel/command_call.h"
 #include "platform/shell_runtime.h"
 
 namespace larkspan {

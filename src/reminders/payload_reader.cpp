@@ -9,10 +9,10 @@
 namespace larkspan {
 namespace {
 
-Failure not_a_reminder(const nlohmann::json& value) {
+Error not_a_reminder(const nlohmann::json& value) {
   std::string expected;
   expecting_reminder(expected);
-  return Failure{invalid_type(describe_value(value), expected)};
+  return Error{invalid_type(describe_value(value), expected)};
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ std::string describe_value(const nlohmann::json& value) {
 
 Result<std::vector<Reminder>> reminders_from_value(const nlohmann::json& items_array) {
   if (!items_array.is_array()) {
-    return Failure{invalid_type(describe_value(items_array), kExpectingSequence)};
+    return Error{invalid_type(describe_value(items_array), kExpectingSequence)};
   }
   std::vector<Reminder> reminders;
   reminders.reserve(items_array.size());
@@ -52,7 +52,7 @@ Result<std::vector<Reminder>> reminders_from_value(const nlohmann::json& items_a
     Result<Reminder> reminder = element.is_object()  ? reminder_from_object(element)
                                 : element.is_array() ? reminder_from_array(element)
                                                      : Result<Reminder>(not_a_reminder(element));
-    if (!reminder) return Failure{reminder.error()};
+    if (!reminder) return reminder.error();
     reminders.push_back(std::move(reminder).value());
   }
   return reminders;
@@ -64,12 +64,12 @@ Result<Reminder> reminder_from_object(const nlohmann::json& object) {
   for (const auto& [name, value] : object.items()) {
     std::optional<std::size_t> index = reminder_field_index(name);
     if (!index) continue;
-    if (!value.is_string()) return Failure{invalid_type(describe_value(value), kExpectingString)};
+    if (!value.is_string()) return Error{invalid_type(describe_value(value), kExpectingString)};
     reminder_field(reminder, *index) = value.get<std::string>();
     present[*index] = true;
   }
   for (std::size_t index = 0; index < kReminderFieldCount; ++index) {
-    if (!present[index]) return Failure{missing_field(kReminderFieldNames[index])};
+    if (!present[index]) return Error{missing_field(kReminderFieldNames[index])};
   }
   return reminder;
 }
@@ -77,15 +77,15 @@ Result<Reminder> reminder_from_object(const nlohmann::json& object) {
 Result<Reminder> reminder_from_array(const nlohmann::json& array) {
   Reminder reminder;
   for (std::size_t index = 0; index < kReminderFieldCount; ++index) {
-    if (index >= array.size()) return Failure{invalid_length(index, kReminderElements)};
+    if (index >= array.size()) return Error{invalid_length(index, kReminderElements)};
     const nlohmann::json& element = array[index];
     if (!element.is_string()) {
-      return Failure{invalid_type(describe_value(element), kExpectingString)};
+      return Error{invalid_type(describe_value(element), kExpectingString)};
     }
     reminder_field(reminder, index) = element.get<std::string>();
   }
   if (array.size() > kReminderFieldCount) {
-    return Failure{invalid_length(array.size(), kFewerElements)};
+    return Error{invalid_length(array.size(), kFewerElements)};
   }
   return reminder;
 }

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.h"
 #include "reminders/reminder.h"
-#include "reminders/result.h"
 
 namespace larkspan {
 

@@ -6,9 +6,9 @@
 #include <system_error>
 #include <utility>
 
+#include "base/utf8.h"
 #include "platform/durable_file.h"
 #include "platform/regular_file.h"
-#include "platform/utf8.h"
 #include "reminders/rfc3339.h"
 #include "reminders/stored_reader.h"
 #include "reminders/stored_writer.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fatal.h"
+#include "base/fatal.h"
 #include "reminders/scheduler.h"
 
 namespace larkspan {

@@ -476,7 +476,7 @@ Result<Stored> parse_stored(std::string_view text) {
     reader.expect_only_whitespace();
     return stored;
   } catch (ReadStop& fault) {
-    return Failure{std::move(fault.message)};
+    return Error{std::move(fault.message)};
   }
 }
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
+#include "base/result.h"
 #include "reminders/reminder.h"
-#include "reminders/result.h"
 
 namespace larkspan {
 

@@ -31,15 +31,14 @@ Result<std::vector<Reminder>> read_items(std::string_view command, std::string_v
                                          const CommandCall& call) {
   const auto* payload = std::get_if<json>(&call.payload);
   if (payload == nullptr) {
-    return Failure{"command " + std::string(command) + " expected a value for key " +
-                   std::string(key) + " but the IPC call used a bytes payload"};
+    return Error{"command " + std::string(command) + " expected a value for key " +
+                 std::string(key) + " but the IPC call used a bytes payload"};
   }
   auto member = payload->is_object() ? payload->find(key) : payload->end();
   if (!payload->is_object() || member == payload->end()) {
-    return Failure{"command " + std::string(command) + " missing required key " + std::string(key)};
+    return Error{"command " + std::string(command) + " missing required key " + std::string(key)};
   }
-  if (!member->is_array())
-    return Failure{invalid_type(describe_value(*member), kExpectingSequence)};
+  if (!member->is_array()) return Error{invalid_type(describe_value(*member), kExpectingSequence)};
   return reminders_from_value(*member);
 }
 
@@ -51,7 +50,7 @@ void set_reminders_command(const ShellHandle& handle, CommandCall& call) {
   }
   auto items = extract_items_arg(call.command, "items", call);
   if (!items) {
-    call.reply(CommandReply::reject(items.error()));
+    call.reply(CommandReply::reject(items.error().message));
     return;
   }
   set_reminders(*scheduler, std::move(items).value());
@@ -63,7 +62,7 @@ void set_reminders_command(const ShellHandle& handle, CommandCall& call) {
 Result<std::vector<Reminder>> extract_items_arg(std::string_view command, std::string_view key,
                                                 const CommandCall& call) {
   auto items = read_items(command, key, call);
-  if (!items) return Failure{invalid_args_text(key, command, items.error())};
+  if (!items) return Error{invalid_args_text(key, command, items.error().message)};
   return items;
 }
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/command_call.h"
+#include "base/result.h"
+#include "platform/page_channel/command_call.h"
 #include "reminders/reminder.h"
-#include "reminders/result.h"
 
 namespace larkspan {
 

@@ -1,6 +1,6 @@
 #include "shell/quick_add.h"
 
-#include "platform/page_events.h"
+#include "platform/page_channel/page_events.h"
 #include "shell/main_window.h"
 
 namespace larkspan {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/hotkey_service.h"
+#include "platform/hotkey/hotkey_service.h"
 #include "platform/shell_runtime.h"
 
 namespace larkspan {

@@ -1,6 +1,6 @@
 #include "shell/tray_menu.h"
 
-#include "platform/page_events.h"
+#include "platform/page_channel/page_events.h"
 #include "shell/main_window.h"
 #include "shell/quick_add.h"
 #include "updates/pending_update.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/shell_runtime.h"
-#include "platform/tray_service.h"
+#include "platform/tray/tray_service.h"
 
 namespace larkspan {
 

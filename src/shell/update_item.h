@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/tray_item.h"
+#include "platform/tray/tray_item.h"
 
 namespace larkspan {
 

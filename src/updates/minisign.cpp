@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "config/semantic_version.h"
+#include "base/semantic_version.h"
 
 namespace larkspan {
 namespace {

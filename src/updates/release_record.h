@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "config/semantic_version.h"
+#include "base/semantic_version.h"
 
 namespace larkspan {
 

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/semantic_version.h"
+#include "base/semantic_version.h"
 #include "platform/http_transport.h"
-#include "platform/launcher.h"
+#include "platform/launching/launcher.h"
 #include "platform/shell_runtime.h"
 #include "updates/update_identity.h"
 #include "updates/update_result.h"

@@ -3,10 +3,10 @@
 // fetch key) from window "main", for a key of the table, from a page the table admits.
 #include <string>
 
-#include "config/command_authority.h"
-#include "config/glob_pattern.h"
-#include "config/url.h"
-#include "config/url_pattern.h"
+#include "access/command_authority.h"
+#include "access/glob_pattern.h"
+#include "access/url_pattern.h"
+#include "base/url.h"
 #include "fuzz/fuzz_input.h"
 #include "support/built_in_authority.h"
 

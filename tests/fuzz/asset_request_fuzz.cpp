@@ -1,8 +1,8 @@
 // A web-view request for a carried file: any address maps to a well-formed key, and the
 // program's own table always has an answer (the startup page when nothing else fits).
-#include "config/asset_request.h"
+#include "assets/asset_request.h"
+#include "base/utf8.h"
 #include "fuzz/fuzz_input.h"
-#include "platform/utf8.h"
 
 using namespace larkspan;
 

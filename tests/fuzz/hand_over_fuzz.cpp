@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/hand_over.h"
+#include "platform/single_instance/hand_over.h"
 
 using namespace larkspan;
 

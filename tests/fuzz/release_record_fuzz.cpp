@@ -1,6 +1,6 @@
 // The update manifest's release record: a record read is complete and its package URLs passed
 // the URL check.
-#include "config/url.h"
+#include "base/url.h"
 #include "fuzz/fuzz_input.h"
 #include "updates/release_record.h"
 #include "updates/rfc3339.h"

@@ -1,6 +1,6 @@
 // The window-state file: what it reads is written back in a form that reads the same.
 #include "fuzz/fuzz_input.h"
-#include "platform/window_state.h"
+#include "platform/window_state/window_state.h"
 
 using namespace larkspan;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
-#include "platform/posix/windows_command_line.h"
+#include "platform/launching/windows_command_line.h"
 
 using namespace larkspan;
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/command_channel.h"
+#include "platform/page_channel/gtk/command_channel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The second launch's end of the hand-over against receivers that answer, stall or turn it away.
-#include "platform/posix/hand_over_sender.h"
+#include "platform/single_instance/posix/hand_over_sender.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

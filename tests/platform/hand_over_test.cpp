@@ -1,4 +1,4 @@
-#include "platform/hand_over.h"
+#include "platform/single_instance/hand_over.h"
 
 #include <gtest/gtest.h>
 

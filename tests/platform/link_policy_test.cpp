@@ -1,4 +1,4 @@
-#include "platform/link_policy.h"
+#include "platform/launching/link_policy.h"
 
 #include <gtest/gtest.h>
 

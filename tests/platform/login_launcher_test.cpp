@@ -1,4 +1,4 @@
-#include "platform/login_launcher.h"
+#include "platform/login_start/login_launcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/notice_thread.h"
+#include "platform/notices/gtk/notice_thread.h"
 
 #include <gtest/gtest.h>
 

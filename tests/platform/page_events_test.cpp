@@ -1,4 +1,4 @@
-#include "platform/page_events.h"
+#include "platform/page_channel/page_events.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/path_commands.h"
+#include "platform/builtin_commands/path_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -46,7 +46,7 @@ TEST_P(ReadRegularFileRefuses, WithoutBlockingOrReadingPastTheCap) {
   GetParam().make(path);
   ErrorOr<std::string> result = read_within_a_limit(path, kCap);
   ASSERT_TRUE(std::holds_alternative<Error>(result));
-  EXPECT_NE(std::get<Error>(result).text.find(path.string()), std::string::npos);
+  EXPECT_NE(std::get<Error>(result).message.find(path.string()), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +82,7 @@ TEST_P(ReadRegularFileReads, TheWholeContent) {
     fs::create_symlink(folder / "target", path);
   }
   ErrorOr<std::string> result = read_within_a_limit(path, kCap);
-  ASSERT_TRUE(std::holds_alternative<std::string>(result)) << std::get<Error>(result).text;
+  ASSERT_TRUE(std::holds_alternative<std::string>(result)) << std::get<Error>(result).message;
   EXPECT_EQ(std::get<std::string>(result), GetParam().content);
 }
 

@@ -1,5 +1,5 @@
 // The running instance's end of the hand-over, driven through the default GLib main context.
-#include "platform/single_instance.h"
+#include "platform/single_instance/single_instance.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/hand_over.h"
 #include "platform/posix/unique_fd.h"
+#include "platform/single_instance/hand_over.h"
 #include "support/in_memory_runtime.h"
 #include "support/temp_folder.h"
 

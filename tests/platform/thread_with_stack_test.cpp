@@ -29,7 +29,7 @@ TEST(ThreadWithStack, RunsTheBodyOnANamedThreadWithTheStackAskedFor) {
 TEST(ThreadWithStack, ReportsAStackTheSystemRefuses) {
   auto error = run_on_thread_with_stack("tiny", 1, [] { FAIL() << "ran"; });
   ASSERT_TRUE(error.has_value());
-  EXPECT_FALSE(error->text.empty());
+  EXPECT_FALSE(error->message.empty());
 }
 
 }  // namespace

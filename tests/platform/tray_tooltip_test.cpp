@@ -1,4 +1,4 @@
-#include "platform/tray_tooltip.h"
+#include "platform/tray/tray_tooltip.h"
 
 #include <gtest/gtest.h>
 

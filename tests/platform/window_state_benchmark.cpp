@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/window_state.h"
+#include "platform/window_state/window_state.h"
 
 namespace larkspan {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/window_state_table.h"
+#include "platform/window_state/window_state_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/posix/windows_command_line.h"
+#include "platform/launching/windows_command_line.h"
 
 #include <gtest/gtest.h>
 

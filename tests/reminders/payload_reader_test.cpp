@@ -32,7 +32,7 @@ class PayloadReaderAccepts : public ::testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(PayloadReaderAccepts, ReadsTheList) {
   Result<std::vector<Reminder>> list = reminders_from_value(json::parse(GetParam().items));
-  ASSERT_TRUE(list.ok()) << list.error();
+  ASSERT_TRUE(list.ok()) << list.error().message;
   EXPECT_EQ(list.value(), GetParam().expected);
 }
 
@@ -63,7 +63,7 @@ class PayloadReaderRefuses : public ::testing::TestWithParam<RefusedCase> {};
 TEST_P(PayloadReaderRefuses, WithTheMessage) {
   Result<std::vector<Reminder>> list = reminders_from_value(json::parse(GetParam().items));
   ASSERT_FALSE(list.ok());
-  EXPECT_EQ(list.error(), GetParam().message);
+  EXPECT_EQ(list.error().message, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -55,7 +55,7 @@ pid_t start_writer(const std::filesystem::path& file) {
 // length of its list, and all ids of a list share its generation.
 ::testing::AssertionResult is_complete(const std::string& text) {
   Result<Stored> stored = parse_stored(text);
-  if (!stored) return ::testing::AssertionFailure() << stored.error();
+  if (!stored) return ::testing::AssertionFailure() << stored.error().message;
   const auto& items = stored.value().items;
   if (items.empty()) return ::testing::AssertionFailure() << "no reminders";
   std::string generation = items[0].id.substr(0, items[0].id.find('-') + 1);

@@ -35,7 +35,7 @@ std::vector<std::string> ids(const std::vector<Reminder>& reminders) {
 
 Stored stored_in(const std::filesystem::path& path) {
   Result<Stored> stored = parse_stored(read_text(path));
-  EXPECT_TRUE(stored.ok()) << stored.error();
+  EXPECT_TRUE(stored.ok()) << stored.error().message;
   return stored ? stored.value() : Stored{};
 }
 

@@ -90,7 +90,7 @@ TEST_F(SchedulerLoopTest, FirstCycleRunsAtOnceAndShowsEachDueReminderThenWritesT
     EXPECT_EQ(titles(runtime_->notices()),
               (std::vector<std::string>{"title a", "title ahead", "title b"}));
     Result<Stored> stored = parse_stored(testing::read_text(file()));
-    ASSERT_TRUE(stored.ok()) << stored.error();
+    ASSERT_TRUE(stored.ok()) << stored.error().message;
     EXPECT_EQ(stored.value().fired.size(), 3u);
   });
   ASSERT_EQ(runtime_->notices().size(), 3u);

@@ -19,7 +19,7 @@ class FileReaderAccepts : public ::testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(FileReaderAccepts, ReadsTheRecords) {
   Result<Stored> stored = parse_stored(GetParam().text);
-  ASSERT_TRUE(stored.ok()) << stored.error();
+  ASSERT_TRUE(stored.ok()) << stored.error().message;
   EXPECT_EQ(stored.value(), GetParam().expected);
 }
 
@@ -54,7 +54,7 @@ class FileReaderRefuses : public ::testing::TestWithParam<RefusedCase> {};
 TEST_P(FileReaderRefuses, WithTheMessageAndPosition) {
   Result<Stored> stored = parse_stored(GetParam().text);
   ASSERT_FALSE(stored.ok());
-  EXPECT_EQ(stored.error(), GetParam().message);
+  EXPECT_EQ(stored.error().message, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

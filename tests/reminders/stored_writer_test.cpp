@@ -43,7 +43,7 @@ TEST(StoredWriter, FileReaderReadsBackTheSameRecords) {
        {"\u2212", "\\", "/", "\x1f", "\U0001F600"}},
       {"1@2026-01-02T03:04:05Z", "@", "\x7f"}};
   Result<Stored> read = parse_stored(stored_text(stored));
-  ASSERT_TRUE(read.ok()) << read.error();
+  ASSERT_TRUE(read.ok()) << read.error().message;
   EXPECT_EQ(read.value(), stored);
 }
 

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "config/command_authority.h"
+#include "access/command_authority.h"
 
 namespace larkspan::testing {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/http_transport.h"
-#include "platform/launcher.h"
-#include "platform/tray_item.h"
+#include "platform/launching/launcher.h"
+#include "platform/tray/tray_item.h"
 
 namespace larkspan::testing {
 

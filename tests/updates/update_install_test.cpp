@@ -6,7 +6,7 @@
 #include <regex>
 #include <thread>
 
-#include "platform/posix/posix_launcher.h"
+#include "platform/launching/posix/posix_launcher.h"
 #include "support/in_memory_runtime.h"
 #include "support/scoped_environment.h"
 #include "updates/pending_update.h"

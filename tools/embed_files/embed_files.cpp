@@ -65,7 +65,7 @@ std::string assets_source(const fs::path& folder) {
   std::sort(files.begin(), files.end());  // AssetTable looks keys up by binary search
 
   std::ostringstream out;
-  out << "#include \"config/asset_table.h\"\n\nnamespace larkspan {\nnamespace {\n\n";
+  out << "#include \"assets/asset_table.h\"\n\nnamespace larkspan {\nnamespace {\n\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
     write_array(out, "kPacked" + std::to_string(i), pack(read_file(files[i].second)));
   }

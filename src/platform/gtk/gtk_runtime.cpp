@@ -8,10 +8,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/gtk/notice_display.h"
-#include "platform/gtk/tray_status_icon.h"
 #include "platform/gtk/ui_thread.h"
 #include "platform/gtk/web_window.h"
+#include "platform/notices/gtk/notice_display.h"
+#include "platform/tray/gtk/tray_status_icon.h"
 
 namespace larkspan {
 namespace {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "platform/app_setup.h"
-#include "platform/command_call.h"
 #include "platform/gtk/gobject_ptr.h"
-#include "platform/gtk/notice_thread.h"
-#include "platform/gtk/tray_status_icon.h"
+#include "platform/notices/gtk/notice_thread.h"
+#include "platform/page_channel/command_call.h"
 #include "platform/shell_runtime.h"
 #include "platform/shell_service.h"
 #include "platform/task_pool.h"
+#include "platform/tray/gtk/tray_status_icon.h"
 #include "platform/window_event.h"
 
 namespace larkspan {

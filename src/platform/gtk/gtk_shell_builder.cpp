@@ -4,9 +4,9 @@
 
 #include <csignal>
 
-#include "platform/fatal.h"
+#include "base/fatal.h"
+#include "platform/builtin_commands/gtk/builtin_services.h"
 #include "platform/gtk/asset_scheme.h"
-#include "platform/gtk/builtin_services.h"
 #include "platform/gtk/gtk_runtime.h"
 #include "platform/gtk/ui_thread.h"
 #include "platform/shell_builder.h"
@@ -104,7 +104,7 @@ Error GtkShellBuilder::run(AppSetup setup) {
     end_on_signals(*runtime);
     runtime->create_windows();
     if (!hook) return;
-    if (auto error = hook(handle)) fatal_stop("Failed to setup app: " + error->text);
+    if (auto error = hook(handle)) fatal_stop("Failed to setup app: " + error->message);
   });
   gtk_main();
 

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/gtk/command_channel.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_runtime.h"
 #include "platform/gtk/ui_thread.h"
+#include "platform/page_channel/gtk/command_channel.h"
 #include "platform/window_event.h"
 
 namespace larkspan {

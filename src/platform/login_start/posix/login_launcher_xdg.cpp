@@ -1,0 +1,62 @@
+// Start at login through an XDG autostart entry in the user's configuration folder.
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/durable_file.h"
+#include "platform/login_start/desktop_entry.h"
+#include "platform/login_start/login_launcher.h"
+
+namespace larkspan {
+namespace {
+
+constexpr const char* kEntryName = "Larkspan";
+
+// `$XDG_CONFIG_HOME`, else `$HOME/.config`; relative values are not used, as the XDG rules say.
+std::optional<std::filesystem::path> config_home() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && std::filesystem::path(config).is_absolute()) return config;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && std::filesystem::path(home).is_absolute()) {
+    return std::filesystem::path(home) / ".config";
+  }
+  return std::nullopt;
+}
+
+class XdgLoginLauncher final : public LoginLauncher {
+ public:
+  explicit XdgLoginLauncher(std::vector<std::string> launch_args)
+      : launch_args_(std::move(launch_args)) {}
+
+  std::optional<Error> setup(const ShellHandle&) override {
+    std::error_code error;
+    program_ = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error) return Error{"cannot determine the program's path: " + error.message()};
+    return std::nullopt;
+  }
+
+  // Written again at every call, so a deleted entry comes back and follows the program's path.
+  bool enable() override {
+    auto home = config_home();
+    if (!home) return false;
+    auto folder = *home / "autostart";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return false;
+    return write_file_durably(folder / (std::string(kEntryName) + ".desktop"),
+                              autostart_entry(kEntryName, program_, launch_args_));
+  }
+
+ private:
+  std::vector<std::string> launch_args_;
+  std::string program_;
+};
+
+}  // namespace
+
+std::shared_ptr<LoginLauncher> make_login_launcher(std::vector<std::string> launch_args) {
+  return std::make_shared<XdgLoginLauncher>(std::move(launch_args));
+}
+
+}  // namespace larkspan

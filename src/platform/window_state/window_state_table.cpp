@@ -1,0 +1,151 @@
+#include "platform/window_state/window_state_table.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace larkspan {
+namespace {
+
+// X11 keeps window positions in 16 bits: a place outside wraps to the other side.
+std::int32_t within_16_bits(std::int32_t coordinate) {
+  return std::clamp<std::int32_t>(coordinate, std::numeric_limits<std::int16_t>::min(),
+                                  std::numeric_limits<std::int16_t>::max());
+}
+
+std::int64_t area(const MonitorRect& rect) {
+  return std::int64_t{rect.width} * rect.height;
+}
+
+bool corner_on(std::int64_t x, std::int64_t y, const MonitorRect& m) {
+  return x >= m.x && x < std::int64_t{m.x} + m.width && y >= m.y &&
+         y < std::int64_t{m.y} + m.height;
+}
+
+WindowRecord record_of(const GeometryWindow& window) {
+  auto [width, height] = window.inner_size();
+  auto [x, y] = window.outer_position();
+  return WindowRecord{width,
+                      height,
+                      x,
+                      y,
+                      0,
+                      0,
+                      window.is_maximized(),
+                      window.is_visible(),
+                      window.is_decorated(),
+                      window.is_fullscreen()};
+}
+
+}  // namespace
+
+bool placed_on_a_monitor(const WindowRecord& record, const std::vector<MonitorRect>& monitors) {
+  std::int64_t left = record.x;
+  std::int64_t top = record.y;
+  std::int64_t right = left + record.width;
+  std::int64_t bottom = top + record.height;
+  for (const auto& monitor : monitors) {
+    if (corner_on(left, top, monitor) || corner_on(right, top, monitor) ||
+        corner_on(left, bottom, monitor) || corner_on(right, bottom, monitor)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+WindowRecord fitted_to(const WindowRecord& record, const std::vector<MonitorRect>& work_areas) {
+  auto largest = std::max_element(work_areas.begin(), work_areas.end(),
+                                  [](const auto& a, const auto& b) { return area(a) < area(b); });
+  if (largest == work_areas.end()) return record;
+  WindowRecord fitted = record;
+  fitted.width = std::min<std::uint32_t>(record.width, std::max(largest->width, 0));
+  fitted.height = std::min<std::uint32_t>(record.height, std::max(largest->height, 0));
+  return fitted;
+}
+
+void WindowStateTable::restore(GeometryWindow& window) {
+  std::lock_guard restoring(restoring_);
+  std::optional<WindowRecord> saved;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = states_.find(window.label());
+    if (it != states_.end() && !is_empty_record(it->second)) {
+      // Kept fitted, so that an oversized record is not saved back even if the window never
+      // reports a size of its own.
+      it->second = fitted_to(it->second, window.work_areas());
+      saved = it->second;
+    }
+    if (!saved) states_[window.label()] = record_of(window);
+  }
+  if (saved) {
+    apply(window, *saved);
+  } else if (window.show()) {
+    window.focus();
+  }
+}
+
+// Each step stops the restore when it fails; what was applied stays. A size of zero cannot be
+// applied and is skipped: the window keeps its default size, and the rest still follows.
+void WindowStateTable::apply(GeometryWindow& window, const WindowRecord& record) {
+  if (!window.set_decorated(record.decorated)) return;
+  if (placed_on_a_monitor(record, window.monitors())) {
+    bool moved_there =
+        record.maximized
+            ? window.move_to(within_16_bits(record.prev_x), within_16_bits(record.prev_y))
+            : window.move_to(within_16_bits(record.x), within_16_bits(record.y));
+    if (!moved_there) return;
+  }
+  bool has_size = record.width != 0 && record.height != 0;
+  if (has_size && !window.resize(record.width, record.height)) return;
+  if (record.maximized && !window.maximize()) return;
+  if (!window.set_fullscreen(record.fullscreen)) return;
+  if (record.visible && window.show()) window.focus();
+}
+
+void WindowStateTable::moved(const GeometryWindow& window) {
+  std::unique_lock restoring(restoring_, std::try_to_lock);
+  if (!restoring || window.is_minimized()) return;
+  std::lock_guard lock(mutex_);
+  auto it = states_.find(window.label());
+  if (it == states_.end()) return;
+  auto [x, y] = window.outer_position();
+  it->second.prev_x = it->second.x;
+  it->second.prev_y = it->second.y;
+  it->second.x = x;
+  it->second.y = y;
+}
+
+void WindowStateTable::resized(const GeometryWindow& window) {
+  std::unique_lock restoring(restoring_, std::try_to_lock);
+  if (!restoring || window.is_minimized() || window.is_maximized()) return;
+  std::lock_guard lock(mutex_);
+  auto it = states_.find(window.label());
+  if (it == states_.end()) return;
+  std::tie(it->second.width, it->second.height) = window.inner_size();
+}
+
+void WindowStateTable::refresh(const GeometryWindow& window) {
+  std::lock_guard lock(mutex_);
+  auto it = states_.find(window.label());
+  if (it != states_.end()) refresh_record(it->second, window);
+}
+
+void WindowStateTable::refresh_record(WindowRecord& record, const GeometryWindow& window) {
+  record.maximized = window.is_maximized();
+  record.fullscreen = window.is_fullscreen();
+  record.decorated = window.is_decorated();
+  record.visible = window.is_visible();
+  if (window.is_minimized() || window.is_maximized()) return;
+  auto [width, height] = window.inner_size();
+  if (width != 0 && height != 0) {
+    record.width = width;
+    record.height = height;
+  }
+  std::tie(record.x, record.y) = window.outer_position();
+}
+
+WindowStates WindowStateTable::states() const {
+  std::lock_guard lock(mutex_);
+  return states_;
+}
+
+}  // namespace larkspan
