@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!value.is_array()) return 0;
   const auto items = reminders_from_value(value);
   if (!items.ok()) {
-    fuzz::require(!items.error().empty(), "a refusal has a message");
+    fuzz::require(!items.error().message.empty(), "a refusal has a message");
     return 0;
   }
   const auto stored = parse_stored(stored_text(items.value(), {}));
