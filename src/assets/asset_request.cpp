@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/url.h"
 #include "base/utf8.h"
 
 namespace larkspan {
@@ -123,11 +124,9 @@ std::string content_type(std::string_view path, std::span<const std::uint8_t> bo
 }  // namespace
 
 std::string request_path(std::string_view request_address) {
-  std::string_view path = request_address.substr(0, request_address.find_first_of("?#"));
-  if (const auto scheme_end = path.find("://"); scheme_end != std::string_view::npos) {
-    const auto host_end = path.find('/', scheme_end + 3);
-    path = host_end == std::string_view::npos ? std::string_view{} : path.substr(host_end);
-  }
+  // An address the reader refuses is no address of these files: it names the root.
+  const auto url = read_url(request_address);
+  std::string_view path = url ? std::string_view(url->path) : std::string_view{};
   if (ends_with(path, "/")) path.remove_suffix(1);
   std::string decoded = replace_invalid_utf8(percent_decode(path));
   if (decoded.empty()) return "index.html";

@@ -15,9 +15,9 @@ struct AssetResponse {
   std::vector<std::uint8_t> body;
 };
 
-// The path a request names, after the address's host: cut at "?" or "#", one trailing "/"
-// dropped, percent-decoded (invalid UTF-8 becomes U+FFFD), "index.html" when empty, one
-// leading "/" dropped.
+// The path a request names, as read_url reads it (after the host, before "?" or "#"; nothing
+// for an address it refuses): one trailing "/" dropped, percent-decoded (invalid UTF-8 becomes
+// U+FFFD), "index.html" when empty, one leading "/" dropped.
 std::string request_path(std::string_view request_address);
 
 // The table key of a request path: "/" in front and its parts, split at "/" or "\", joined by

@@ -118,4 +118,12 @@ std::optional<Url> read_url(std::string_view text) {
   return url;
 }
 
+std::optional<std::string> origin_of(std::string_view text) {
+  const auto url = read_url(text);
+  if (!url || url->host.empty()) return std::nullopt;
+  std::string origin = url->scheme + "://" + url->host;
+  if (url->port) origin += ":" + std::to_string(*url->port);
+  return origin;
+}
+
 }  // namespace larkspan

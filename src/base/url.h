@@ -27,4 +27,9 @@ std::optional<Url> read_url(std::string_view text);
 // The port a scheme has when a URL names none (80 for http, 443 for https, ...).
 std::optional<std::uint16_t> default_port(std::string_view scheme);
 
+// "scheme://host", with ":port" for a port other than the scheme's default: what two addresses
+// must share to belong to one site. Nothing for text read_url refuses and for an address
+// without a host (about:blank, data:...).
+std::optional<std::string> origin_of(std::string_view text);
+
 }  // namespace larkspan

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/page_channel/caller_url.h"
 #include "support/built_in_authority.h"
 
 namespace larkspan {
@@ -31,7 +32,14 @@ struct CallerCase {
   const char* name;
   const char* caller_url;
   const char* window;
+  // A page call: the address of the document the web view shows while the page reports
+  // `caller_url`. The channel passes the reported address on only when the two share an origin.
+  const char* shown = nullptr;
 };
+
+std::string channel_caller_url(const CallerCase& c) {
+  return c.shown == nullptr ? c.caller_url : caller_url(c.shown, c.caller_url);
+}
 
 // Names the row in test output.
 void PrintTo(const CallerCase& row, std::ostream* out) {
@@ -43,7 +51,7 @@ class AdmittedCaller : public ::testing::TestWithParam<CallerCase> {};
 TEST_P(AdmittedCaller, MayCallEveryKeyOfTheTable) {
   const auto& c = GetParam();
   for (const auto& key : table_keys()) {
-    const auto admission = call(key, c.caller_url, c.window);
+    const auto admission = call(key, channel_caller_url(c), c.window);
     const auto expected =
         key.starts_with("plugin:") ? Admission::Kind::to_service : Admission::Kind::to_dispatcher;
     EXPECT_EQ(admission.kind, expected) << key << ": " << admission.text;
@@ -60,7 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
         CallerCase{"server_origin_header", "https://app.vantorel.in", "main"},
         CallerCase{"server_page", "https://app.vantorel.in:443/app?list=1#today", "main"},
         CallerCase{"localhost_no_port", "http://localhost", "main"},
-        CallerCase{"localhost_dev_port", "http://localhost:5173/app", "main"}),
+        CallerCase{"localhost_dev_port", "http://localhost:5173/app", "main"},
+        // Spellings of the shown page's own origin: the origin check and the access decision
+        // read them alike.
+        CallerCase{"reported_host_in_upper_case", "http://LOCALHOST:5173/app", "main",
+                   "http://localhost:5173/"},
+        CallerCase{"reported_default_port_spelled_out", "https://app.vantorel.in:443/app", "main",
+                   "https://app.vantorel.in/"},
+        CallerCase{"shown_default_port_spelled_out", "http://localhost/app", "main",
+                   "http://localhost:80/"},
+        CallerCase{"embedded_host_in_upper_case", "larkspan://LOCALHOST/index.html", "main",
+                   "larkspan://localhost/"},
+        CallerCase{"embedded_http_host_in_upper_case", "http://LARKSPAN.localhost/", "main",
+                   "http://larkspan.localhost/"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 class RefusedCaller : public ::testing::TestWithParam<CallerCase> {};
@@ -68,7 +88,7 @@ class RefusedCaller : public ::testing::TestWithParam<CallerCase> {};
 TEST_P(RefusedCaller, IsRefusedForEveryKeyWithTheKeyNamed) {
   const auto& c = GetParam();
   for (const auto& key : table_keys()) {
-    const auto admission = call(key, c.caller_url, c.window);
+    const auto admission = call(key, channel_caller_url(c), c.window);
     EXPECT_EQ(admission.kind, Admission::Kind::refused) << key;
     EXPECT_EQ(admission.text, "Command " + key + " not allowed by ACL");
   }
@@ -90,7 +110,21 @@ INSTANTIATE_TEST_SUITE_P(
                       CallerCase{"embedded_scheme_with_port", "larkspan://localhost:8080/", "main"},
                       CallerCase{"other_site", "https://evil.example/", "main"},
                       CallerCase{"unreadable_url", "null", "main"},
-                      CallerCase{"empty_url", "", "main"}),
+                      CallerCase{"empty_url", "", "main"},
+                      CallerCase{"reported_over_another_origin", "http://localhost:5173/", "main",
+                                 "https://evil.example/"},
+                      // A shown address the access decision could not read gives the page's
+                      // own report no origin to be checked against.
+                      CallerCase{"shown_host_percent_encoded", "http://localhost:5173/", "main",
+                                 "http://l%6Fcalhost:5173/"},
+                      CallerCase{"shown_server_host_percent_encoded", "https://app.vantorel.in/",
+                                 "main", "https://app%2evantorel.in/"},
+                      CallerCase{"shown_line_break_in_path", "http://localhost:5173/", "main",
+                                 "http://localhost:5173/\n"},
+                      CallerCase{"shown_tab_in_path", "http://localhost:5173/", "main",
+                                 "http://localhost:5173/a\tb"},
+                      CallerCase{"shown_port_with_leading_zeros", "http://localhost:5173/", "main",
+                                 "http://localhost:005173/"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(AccessDecision, RefusesKeysOutsideTheTableWithTheKeyAsSent) {

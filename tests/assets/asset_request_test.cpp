@@ -79,7 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "image/png"},
         ServeCase{"icon_other_case", "larkspan://localhost/ICON.PNG", "/index.html", "text/html"},
         ServeCase{"missing", "larkspan://localhost/missing", "/index.html", "text/html"},
-        ServeCase{"dot_dot_kept", "larkspan://localhost/a/../icon.png", "/index.html",
+        ServeCase{"dot_dot_kept", "larkspan://localhost/a/../icon.png", "/index.html", "text/html"},
+        // Addresses the reader refuses name no file, whatever path they seem to hold.
+        ServeCase{"unreadable_port", "larkspan://localhost:99999/icon.png", "/index.html",
+                  "text/html"},
+        ServeCase{"blank_in_host", "larkspan://local host/icon.png", "/index.html", "text/html"},
+        ServeCase{"backslash_in_host", "larkspan://localhost\\x/icon.png", "/index.html",
                   "text/html"}),
     [](const auto& row) { return std::string(row.param.name); });
 

@@ -92,16 +92,5 @@ TEST(PageMessage, LoneSurrogatesInTheTextBecomeTheReplacementCharacter) {
             (json{{"t", "Buy \xEF\xBF\xBD"}, {"\xEF\xBF\xBD", "\xF0\x9F\x8D\x8E"}}));
 }
 
-TEST(Origin, ComparesSchemeHostAndPort) {
-  EXPECT_EQ(origin_of("larkspan://localhost/"), origin_of("larkspan://localhost/icon.png?x#y"));
-  EXPECT_EQ(origin_of("http://localhost:47831/app"), origin_of("http://localhost:47831/"));
-  EXPECT_NE(origin_of("http://localhost:47831/"), origin_of("http://127.0.0.1:47831/"));
-  EXPECT_NE(origin_of("http://localhost:47831/"), origin_of("http://localhost:47832/"));
-  EXPECT_NE(origin_of("http://localhost/"), origin_of("https://localhost/"));
-  for (const char* none : {"about:blank", "", "data:text/html,x", "not a url"}) {
-    EXPECT_EQ(origin_of(none), std::nullopt) << none;
-  }
-}
-
 }  // namespace
 }  // namespace larkspan

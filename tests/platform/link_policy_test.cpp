@@ -56,6 +56,11 @@ TEST(LinkPolicy, RefusesEverythingThatCouldRunAProgramOrOpenAFile) {
       "--help",
       "-e https://example.com",
       "https://example.com\" --new-window file:///etc",
+      // Hosts and ports the address reader refuses, as the access decision does.
+      "https://exa%6Dple.com/",
+      "https://[::1/",
+      "https://example.com:99999/",
+      "https://example.com:https/",
   };
   for (const char* address : refused) EXPECT_FALSE(is_openable_address(address)) << address;
 }

@@ -1,5 +1,7 @@
 #include "platform/launching/link_policy.h"
 
+#include "base/url.h"
+
 namespace larkspan {
 namespace {
 
@@ -10,25 +12,19 @@ bool plain_character(char c) {
   return c > 0x20 && c < 0x7F && kRefused.find(c) == std::string_view::npos;
 }
 
-bool has_host(std::string_view rest) {
-  if (!rest.starts_with("//")) return false;
-  rest.remove_prefix(2);
-  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-  std::string_view host = authority.substr(authority.rfind('@') + 1);
-  return !host.empty() && !host.starts_with(':');
-}
-
 }  // namespace
 
 bool is_openable_address(std::string_view address) {
   for (char c : address) {
     if (!plain_character(c)) return false;
   }
-  for (std::string_view scheme : {"http:", "https:"}) {
-    if (address.starts_with(scheme)) return has_host(address.substr(scheme.size()));
-  }
-  for (std::string_view scheme : {"mailto:", "tel:"}) {
-    if (address.starts_with(scheme)) return address.size() > scheme.size();
+  const auto url = read_url(address);
+  // The reader folds the scheme's case; the handler is only given one written in lower case.
+  if (!url || !address.starts_with(url->scheme)) return false;
+  // The reader already refuses an http or https address without a host.
+  if (url->scheme == "http" || url->scheme == "https") return true;
+  if (url->scheme == "mailto" || url->scheme == "tel") {
+    return address.size() > url->scheme.size() + 1;
   }
   return false;
 }

@@ -8,6 +8,7 @@
 #include "platform/gtk/gtk_runtime.h"
 #include "platform/gtk/ui_thread.h"
 #include "platform/gtk/web_window.h"
+#include "platform/page_channel/caller_url.h"
 
 namespace larkspan {
 namespace {
@@ -69,15 +70,10 @@ std::string message_text(JSCValue* value) {
   return result;
 }
 
-// The page reports its address from inside the page scripts, where the page cannot change it.
-// A call from a document other than the one the web view shows now (one that is being
-// replaced) gets no address, and with it no grant.
-std::string caller_url(WebWindow& window, const std::string& reported) {
+// The address of the document the web view shows now; empty before the first load.
+std::string shown_url(WebWindow& window) {
   const char* shown = webkit_web_view_get_uri(window.view());
-  if (shown == nullptr) return {};
-  auto shown_origin = origin_of(shown);
-  if (!shown_origin || shown_origin != origin_of(reported)) return {};
-  return reported;
+  return shown == nullptr ? std::string() : std::string(shown);
 }
 
 }  // namespace
@@ -121,19 +117,6 @@ std::string too_deep_text(std::string_view key) {
          std::to_string(kMaxArgumentDepth) + " levels";
 }
 
-std::optional<std::string> origin_of(std::string_view url) {
-  GUri* uri = g_uri_parse(std::string(url).c_str(), G_URI_FLAGS_NONE, nullptr);
-  if (uri == nullptr) return std::nullopt;
-  const char* host = g_uri_get_host(uri);
-  std::optional<std::string> origin;
-  if (host != nullptr && *host != '\0') {
-    origin = std::string(g_uri_get_scheme(uri)) + "://" + host + ":" +
-             std::to_string(g_uri_get_port(uri));
-  }
-  g_uri_unref(uri);
-  return origin;
-}
-
 void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* value,
                        WebKitScriptMessageReply* reply) {
   auto parsed = parse_page_message(message_text(value));
@@ -143,7 +126,7 @@ void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* va
     return;
   }
   PageMessage& message = *parsed;
-  ChannelCall call{message.key, message.call_key, caller_url(window, message.page_url),
+  ChannelCall call{message.key, message.call_key, caller_url(shown_url(window), message.page_url),
                    window.label(), window.label()};
   const AppSetup& setup = runtime.app_setup();
   ChannelDecision decision = setup.admit_call(call, runtime.call_key());

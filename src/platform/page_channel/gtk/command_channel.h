@@ -37,9 +37,6 @@ std::optional<PageMessage> parse_page_message(std::string_view text);
 // The rejection of an admitted call whose arguments are too deep.
 std::string too_deep_text(std::string_view key);
 
-// The scheme, host and port of an address; nothing when it has none.
-std::optional<std::string> origin_of(std::string_view url);
-
 // Decides one call posted to the channel of `window` and answers it, on the UI thread.
 void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* value,
                        WebKitScriptMessageReply* reply);
