@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/replace_all.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_runtime.h"
 #include "platform/gtk/ui_thread.h"
@@ -12,10 +13,7 @@ namespace larkspan {
 namespace {
 
 std::string with_call_key(std::string script, std::string_view call_key) {
-  for (auto at = script.find(kCallKeyToken); at != std::string::npos;
-       at = script.find(kCallKeyToken, at + call_key.size())) {
-    script.replace(at, kCallKeyToken.size(), call_key);
-  }
+  replace_all(script, kCallKeyToken, call_key);
   return script;
 }
 
