@@ -22,6 +22,7 @@
 
 #include "base/utf8.h"
 #include "platform/posix/unique_fd.h"
+#include "platform/posix/write_all.h"
 #include "platform/single_instance/hand_over.h"
 #include "platform/single_instance/posix/hand_over_sender.h"
 #include "platform/single_instance/single_instance.h"
@@ -71,11 +72,11 @@ std::string working_folder() {
   return error || !is_valid_utf8(folder) ? std::string() : folder;
 }
 
-// One byte; the socket's buffer is empty, so a failure only means the sender has gone.
+// One byte, never waited for on the UI thread; the socket's buffer is empty, so a failure only
+// means the sender has gone.
 void answer_handled(int fd) {
-  constexpr char kHandled = 1;
-  while (::send(fd, &kHandled, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-  }
+  constexpr std::string_view kHandled = "\1";
+  write_all(fd, kHandled);
 }
 
 bool peer_is_this_user(int fd) {
