@@ -9,6 +9,7 @@
 #include "app/updater_plugin.h"
 #include "base/fatal.h"
 #include "config/icon_group.h"
+#include "config/identity.h"
 #include "config/shell_context.h"
 #include "platform/icon_decoder.h"
 #include "platform/launching/external_opener.h"
@@ -62,10 +63,11 @@ std::shared_ptr<const ShellContext> build_context_on_thread() {
 
 void register_shell(ShellBuilder& builder, const Hotkey& quick_add_hotkey,
                     const std::shared_ptr<UpdaterPlugin>& updater) {
-  builder.register_service(make_single_instance_guard(&handle_second_instance));
+  builder.register_service(
+      make_single_instance_guard(std::string(kIdentifier), &handle_second_instance));
   builder.register_service(make_external_opener());
   builder.register_service(make_notice_service());
-  builder.register_service(make_login_launcher({"--minimized"}));
+  builder.register_service(make_login_launcher(std::string(kProductName), {"--minimized"}));
   builder.register_service(make_window_state_keeper());
   builder.register_service(updater);
   builder.register_service(make_hotkey_service(

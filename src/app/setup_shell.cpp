@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/fatal.h"
+#include "config/identity.h"
 #include "platform/durable_file.h"
 #include "platform/login_start/login_launcher.h"
 #include "platform/single_instance/single_instance.h"
@@ -73,7 +74,7 @@ std::optional<Error> build_tray(const ShellHandle& handle) {
 
   auto icon = handle->default_window_icon();
   if (!icon) fatal_stop("the program carries no default window icon for the tray");
-  return tray.build_icon(TrayIconSpec{std::move(*icon), "Larkspan",
+  return tray.build_icon(TrayIconSpec{std::move(*icon), std::string(kProductName),
                                       std::get<std::shared_ptr<TrayMenu>>(menu), false,
                                       &handle_tray_menu, &handle_tray_click});
 }

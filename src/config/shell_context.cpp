@@ -3,18 +3,16 @@
 #include <stdexcept>
 
 #include "config/build_values.h"
+#include "config/identity.h"
 
 namespace larkspan {
 namespace {
 
-constexpr char kProductName[] = "Larkspan";
-constexpr char kVersion[] = "0.2.2";
-constexpr char kIdentifier[] = "in.vantorel.larkspan";
 constexpr int kFallbackIconSize = 32;
 
 WindowSpec main_window() {
   WindowSpec window;
-  window.title = kProductName;
+  window.title = std::string(kProductName);
   window.width = 1280;
   window.height = 832;
   window.min_width = 380;
@@ -36,9 +34,9 @@ PluginSettings plugin_settings() {
 
 ShellConfig shell_config() {
   return ShellConfig{
-      kProductName,
-      kVersion,
-      kIdentifier,
+      std::string(kProductName),
+      std::string(kVersion),
+      std::string(kIdentifier),
       {main_window()},
       true,
       BuildSettings{"../dist"},
@@ -50,8 +48,9 @@ ShellConfig shell_config() {
 
 PackageDetails package_details() {
   auto version = SemanticVersion::parse(kVersion);
-  if (!version) throw std::runtime_error(std::string("version does not parse: ") + kVersion);
-  return {kProductName, std::move(*version), "Vantorel", "Larkspan desktop shell", "larkspan"};
+  if (!version) throw std::runtime_error("version does not parse: " + std::string(kVersion));
+  return {std::string(kProductName), std::move(*version), "Vantorel", "Larkspan desktop shell",
+          "larkspan"};
 }
 
 std::string server_host() {

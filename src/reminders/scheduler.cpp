@@ -6,10 +6,10 @@
 #include <system_error>
 #include <utility>
 
+#include "base/date_time.h"
 #include "base/utf8.h"
 #include "platform/durable_file.h"
 #include "platform/regular_file.h"
-#include "reminders/rfc3339.h"
 #include "reminders/stored_reader.h"
 #include "reminders/stored_writer.h"
 
@@ -30,7 +30,7 @@ Stored read_stored_file(const std::filesystem::path& path) {
 }
 
 // Due when the age, truncated toward zero to whole seconds, lies in [0, MAX_LATENESS_SECS].
-bool is_due(const DueTime& at, std::int64_t now_seconds, std::uint32_t now_nanos) {
+bool is_due(const DateTime& at, std::int64_t now_seconds, std::uint32_t now_nanos) {
   std::int64_t whole = now_seconds - placed_seconds(at, now_seconds);
   if (whole < -1 || whole > MAX_LATENESS_SECS + 1) return false;
   std::int64_t age_nanos =
@@ -99,7 +99,7 @@ std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point 
     for (std::size_t index = 0; index < items_.size(); ++index) {
       if (known_shown_[index]) continue;
       const Reminder& reminder = items_[index];
-      std::optional<DueTime> at = parse_rfc3339(reminder.at);
+      std::optional<DateTime> at = read_date_time(reminder.at, DateTimeSyntax::relaxed);
       if (!at || !is_due(*at, now_seconds.count(), now_nanos)) continue;
       form_fired_key(reminder, key);
       // A look-up is cheaper than an insert that finds the key already present.

@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "base/replace_all.h"
+
 namespace larkspan {
 namespace {
 
@@ -21,12 +23,6 @@ std::string percent_encode_version(std::string_view text) {
     }
   }
   return encoded;
-}
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/replace_all.h"
+
 namespace larkspan {
 namespace {
 
@@ -41,12 +43,6 @@ std::string_view msi_switch(InstallMode mode) {
       break;
   }
   return "/passive";
-}
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
 }
 
 std::string join(const std::vector<std::string>& parts) {

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "updates/rfc3339.h"
+#include "base/date_time.h"
 
 namespace larkspan {
 namespace {
@@ -122,7 +122,7 @@ ReleaseRead read_record(const Json& record, const UrlCheck& is_absolute_url) {
   release.pub_date = optional_text(record, "pub_date", problem);
   if (problem.index() != 0) return std::get<InvalidRecord>(problem);
   release.version = std::move(*version);
-  if (release.pub_date && !is_rfc3339_date_time(*release.pub_date)) {
+  if (release.pub_date && !read_date_time(*release.pub_date, DateTimeSyntax::rfc3339)) {
     return InvalidRecord{"pub_date is not an RFC 3339 date-time"};
   }
 

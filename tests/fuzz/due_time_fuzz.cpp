@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/date_time.h"
 #include "fuzz/fuzz_input.h"
-#include "reminders/rfc3339.h"
 
 using namespace larkspan;
 
@@ -52,7 +52,7 @@ std::optional<std::pair<std::string_view, std::int64_t>> written_offset(std::str
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto time = parse_rfc3339(fuzz::as_text(data, size));
+  const auto time = read_date_time(fuzz::as_text(data, size), DateTimeSyntax::relaxed);
   if (!time) return 0;
   fuzz::require(time->nanos < 1'000'000'000, "the fraction stays below one second");
   for (const std::int64_t now : {std::int64_t{0}, time->seconds, time->seconds + 1}) {
@@ -62,12 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The written time minus its offset: the same wall time in UTC lies the offset later.
   if (const auto offset = written_offset(fuzz::as_text(data, size))) {
-    const auto in_utc = parse_rfc3339(std::string(offset->first) + "Z");
+    const auto in_utc = read_date_time(std::string(offset->first) + "Z", DateTimeSyntax::relaxed);
     fuzz::require(in_utc && in_utc->seconds - offset->second == time->seconds,
                   "the offset is taken away from the written time");
   }
   if (const auto text = utc_text(time->seconds, time->nanos)) {
-    const auto again = parse_rfc3339(*text);
+    const auto again = read_date_time(*text, DateTimeSyntax::relaxed);
     fuzz::require(again && again->seconds == time->seconds && again->nanos == time->nanos &&
                       !again->leap_second,
                   "the same instant in UTC reads the same");

@@ -1,9 +1,9 @@
 // The update manifest's release record: a record read is complete and its package URLs passed
 // the URL check.
+#include "base/date_time.h"
 #include "base/url.h"
 #include "fuzz/fuzz_input.h"
 #include "updates/release_record.h"
-#include "updates/rfc3339.h"
 
 using namespace larkspan;
 
@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (record->pub_date) {
-    fuzz::require(is_rfc3339_date_time(*record->pub_date), "the publication date is checked");
+    fuzz::require(read_date_time(*record->pub_date, DateTimeSyntax::rfc3339).has_value(),
+                  "the publication date is checked");
   }
   return 0;
 }

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Result<Stored> stored = parse_stored(fuzz::as_text(data, size));
   if (!stored.ok()) {
     static const std::regex kPlace(".+ at line [1-9][0-9]* column [0-9]+");
-    fuzz::require(std::regex_match(stored.error().message, kPlace), "a refusal ends with its place");
+    fuzz::require(std::regex_match(stored.error().message, kPlace),
+                  "a refusal ends with its place");
     return 0;
   }
   const Result<Stored> again =

@@ -24,7 +24,7 @@ class LoginLauncherTest : public ::testing::Test {
   TempFolder config_;
   testing::ScopedEnvironment config_home_{"XDG_CONFIG_HOME", config_.path().string()};
   ShellHandle handle_{std::make_shared<testing::InMemoryRuntime>()};
-  std::shared_ptr<LoginLauncher> launcher_ = make_login_launcher({"--minimized"});
+  std::shared_ptr<LoginLauncher> launcher_ = make_login_launcher("Larkspan", {"--minimized"});
 };
 
 TEST_F(LoginLauncherTest, WritesTheRunningProgramWithItsArguments) {

@@ -29,9 +29,9 @@ class SingleInstanceReceiver : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
-    guard_ =
-        make_single_instance_guard([this](const ShellHandle&, std::vector<std::string> args,
-                                          std::string) { hand_overs_.push_back(std::move(args)); });
+    guard_ = make_single_instance_guard(
+        "in.vantorel.larkspan", [this](const ShellHandle&, std::vector<std::string> args,
+                                       std::string) { hand_overs_.push_back(std::move(args)); });
     ASSERT_FALSE(guard_->setup(handle_).has_value());
   }
   void TearDown() override {

@@ -153,6 +153,8 @@ TEST_F(LegacySignature, VerifiesOverTheBytesAndTheTrustedComment) {
 TEST_F(LegacySignature, MalformedKeyOrSignatureTextsFail) {
   const std::string data = "MZ";
   const auto good = signature(data, "c", "c");
+  // Where the text of an otherwise sound key or signature starts its first comment.
+  const std::size_t kCommentStart = std::string_view("untrusted comment: ").size();
   const struct {
     const char* name;
     std::string pubkey;
@@ -162,6 +164,10 @@ TEST_F(LegacySignature, MalformedKeyOrSignatureTextsFail) {
       {"key_without_padding", pubkey().substr(0, pubkey().find('=')), good},
       {"signature_not_base64", pubkey(), "%%%%"},
       {"signature_not_utf8", pubkey(), base64("untrusted comment: \xff\n")},
+      {"signature_comment_not_utf8", pubkey(),
+       base64(from_base64(good).replace(kCommentStart, 3, "\xff"))},
+      {"key_comment_not_utf8", base64(from_base64(pubkey()).replace(kCommentStart, 4, "\xc0\xaf")),
+       good},
       {"signature_too_few_lines", pubkey(), base64("untrusted comment: x\nRWQ=\n")},
       {"key_wrong_length", base64("untrusted comment: k\n" + base64("Ed1234") + "\n"), good},
   };

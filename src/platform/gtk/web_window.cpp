@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/replace_all.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_runtime.h"
+#include "platform/gtk/rgba_pixbuf.h"
 #include "platform/gtk/ui_thread.h"
 #include "platform/page_channel/gtk/command_channel.h"
 #include "platform/window_event.h"
@@ -12,10 +14,7 @@ namespace larkspan {
 namespace {
 
 std::string with_call_key(std::string script, std::string_view call_key) {
-  for (auto at = script.find(kCallKeyToken); at != std::string::npos;
-       at = script.find(kCallKeyToken, at + call_key.size())) {
-    script.replace(at, kCallKeyToken.size(), call_key);
-  }
+  replace_all(script, kCallKeyToken, call_key);
   return script;
 }
 
@@ -32,17 +31,6 @@ GObjectPtr<WebKitUserContentManager> make_content(const GtkShellRuntime& runtime
   webkit_user_content_manager_register_script_message_handler_with_reply(content.get(),
                                                                          kChannelName, nullptr);
   return content;
-}
-
-GdkPixbuf* make_pixbuf(const RgbaImage& image) {
-  auto width = static_cast<int>(image.width);
-  auto height = static_cast<int>(image.height);
-  if (image.rgba.size() != std::size_t{image.width} * image.height * 4) return nullptr;
-  GBytes* bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-  GdkPixbuf* pixbuf =
-      gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, width, height, width * 4);
-  g_bytes_unref(bytes);
-  return pixbuf;
 }
 
 void raise_event(GtkShellRuntime& runtime, WebWindow& window, WindowEvent::Kind kind) {
@@ -109,10 +97,7 @@ void WebWindow::build(const WindowOptions& options) {
   }
   if (options.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
   if (const auto& icon = runtime_.app_setup().window_icon) {
-    if (GdkPixbuf* pixbuf = make_pixbuf(*icon)) {
-      gtk_window_set_icon(window_, pixbuf);
-      g_object_unref(pixbuf);
-    }
+    if (auto pixbuf = pixbuf_from_rgba(*icon)) gtk_window_set_icon(window_, pixbuf.get());
   }
 
   auto content = make_content(runtime_);

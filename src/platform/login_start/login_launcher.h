@@ -15,6 +15,8 @@ class LoginLauncher : public ShellService {
   virtual bool enable() = 0;
 };
 
-std::shared_ptr<LoginLauncher> make_login_launcher(std::vector<std::string> launch_args);
+// `entry_name`: the product name, which names the start-at-login entry.
+std::shared_ptr<LoginLauncher> make_login_launcher(std::string entry_name,
+                                                   std::vector<std::string> launch_args);
 
 }  // namespace larkspan

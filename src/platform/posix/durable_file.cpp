@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string>
+
+#include "platform/posix/write_all.h"
 
 namespace larkspan {
 namespace {
@@ -30,18 +31,6 @@ bool is_temporary_of(std::string_view name, std::string_view prefix) {
   });
 }
 
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 // Makes the rename itself durable.
 void sync_folder(const fs::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -61,7 +50,7 @@ bool write_file_durably(const fs::path& path, std::string_view text) {
       (folder / (temporary_prefix(path.filename().string()) + std::string(kUniqueSuffix))).string();
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool written = write_all(fd, text) && ::fsync(fd) == 0;
+  bool written = write_all(fd, text) == WriteOutcome::written && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());

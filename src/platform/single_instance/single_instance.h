@@ -23,6 +23,9 @@ class SingleInstanceGuard : public ShellService {
   virtual bool holds_instance_lock() const = 0;
 };
 
-std::shared_ptr<SingleInstanceGuard> make_single_instance_guard(SecondInstanceHandler handler);
+// `identifier`: the application identifier, which names the lock and the socket where the
+// instances meet.
+std::shared_ptr<SingleInstanceGuard> make_single_instance_guard(std::string identifier,
+                                                                SecondInstanceHandler handler);
 
 }  // namespace larkspan

@@ -11,8 +11,6 @@
 namespace larkspan {
 namespace {
 
-constexpr const char* kEntryName = "Larkspan";
-
 // `$XDG_CONFIG_HOME`, else `$HOME/.config`; relative values are not used, as the XDG rules say.
 std::optional<std::filesystem::path> config_home() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -26,8 +24,8 @@ std::optional<std::filesystem::path> config_home() {
 
 class XdgLoginLauncher final : public LoginLauncher {
  public:
-  explicit XdgLoginLauncher(std::vector<std::string> launch_args)
-      : launch_args_(std::move(launch_args)) {}
+  XdgLoginLauncher(std::string entry_name, std::vector<std::string> launch_args)
+      : entry_name_(std::move(entry_name)), launch_args_(std::move(launch_args)) {}
 
   std::optional<Error> setup(const ShellHandle&) override {
     std::error_code error;
@@ -44,19 +42,21 @@ class XdgLoginLauncher final : public LoginLauncher {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return false;
-    return write_file_durably(folder / (std::string(kEntryName) + ".desktop"),
-                              autostart_entry(kEntryName, program_, launch_args_));
+    return write_file_durably(folder / (entry_name_ + ".desktop"),
+                              autostart_entry(entry_name_, program_, launch_args_));
   }
 
  private:
+  std::string entry_name_;
   std::vector<std::string> launch_args_;
   std::string program_;
 };
 
 }  // namespace
 
-std::shared_ptr<LoginLauncher> make_login_launcher(std::vector<std::string> launch_args) {
-  return std::make_shared<XdgLoginLauncher>(std::move(launch_args));
+std::shared_ptr<LoginLauncher> make_login_launcher(std::string entry_name,
+                                                   std::vector<std::string> launch_args) {
+  return std::make_shared<XdgLoginLauncher>(std::move(entry_name), std::move(launch_args));
 }
 
 }  // namespace larkspan

@@ -22,6 +22,7 @@
 
 #include "base/utf8.h"
 #include "platform/posix/unique_fd.h"
+#include "platform/posix/write_all.h"
 #include "platform/single_instance/hand_over.h"
 #include "platform/single_instance/posix/hand_over_sender.h"
 #include "platform/single_instance/single_instance.h"
@@ -32,7 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kIdentifier = "in.vantorel.larkspan";
 // A second launch gives up on a running instance that does not answer (stopped or hung).
 constexpr std::chrono::seconds kHandOverLimit{10};
 // Connections that send nothing must not use up the running instance's descriptors.
@@ -71,11 +71,11 @@ std::string working_folder() {
   return error || !is_valid_utf8(folder) ? std::string() : folder;
 }
 
-// One byte; the socket's buffer is empty, so a failure only means the sender has gone.
+// One byte, never waited for on the UI thread; the socket's buffer is empty, so a failure only
+// means the sender has gone.
 void answer_handled(int fd) {
-  constexpr char kHandled = 1;
-  while (::send(fd, &kHandled, 1, MSG_NOSIGNAL) < 0 && errno == EINTR) {
-  }
+  constexpr std::string_view kHandled = "\1";
+  write_all(fd, kHandled);
 }
 
 bool peer_is_this_user(int fd) {
@@ -87,7 +87,8 @@ bool peer_is_this_user(int fd) {
 
 class UnixSingleInstance final : public SingleInstanceGuard {
  public:
-  explicit UnixSingleInstance(SecondInstanceHandler handler) : handler_(std::move(handler)) {}
+  UnixSingleInstance(std::string identifier, SecondInstanceHandler handler)
+      : identifier_(std::move(identifier)), handler_(std::move(handler)) {}
   ~UnixSingleInstance() override {
     for (guint source : {listen_source_, accept_pause_source_}) {
       if (source != 0) g_source_remove(source);
@@ -122,6 +123,7 @@ class UnixSingleInstance final : public SingleInstanceGuard {
   void finish(Connection& connection);
   void close_connection(Connection& connection);
 
+  std::string identifier_;
   SecondInstanceHandler handler_;
   std::optional<ShellHandle> handle_;
   UniqueFd lock_;
@@ -137,8 +139,8 @@ std::optional<Error> UnixSingleInstance::setup(const ShellHandle& handle) {
   auto folder = runtime_folder();
   // Without a private folder there is nothing safe to meet at: run as an instance of our own.
   if (!folder) return std::nullopt;
-  fs::path lock_path = *folder / (std::string(kIdentifier) + "-sim");
-  fs::path socket_path = *folder / (std::string(kIdentifier) + "-sic");
+  fs::path lock_path = *folder / (identifier_ + "-sim");
+  fs::path socket_path = *folder / (identifier_ + "-sic");
   auto address = socket_address(socket_path);
   if (!address) return std::nullopt;
 
@@ -283,8 +285,9 @@ void UnixSingleInstance::close_connection(Connection& connection) {
 
 }  // namespace
 
-std::shared_ptr<SingleInstanceGuard> make_single_instance_guard(SecondInstanceHandler handler) {
-  return std::make_shared<UnixSingleInstance>(std::move(handler));
+std::shared_ptr<SingleInstanceGuard> make_single_instance_guard(std::string identifier,
+                                                                SecondInstanceHandler handler) {
+  return std::make_shared<UnixSingleInstance>(std::move(identifier), std::move(handler));
 }
 
 }  // namespace larkspan

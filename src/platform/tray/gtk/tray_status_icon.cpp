@@ -1,5 +1,6 @@
 #include "platform/tray/gtk/tray_status_icon.h"
 
+#include "platform/gtk/rgba_pixbuf.h"
 #include "platform/gtk/ui_thread.h"
 #include "platform/tray/tray_tooltip.h"
 
@@ -60,14 +61,6 @@ class PopupMenu final : public TrayMenu {
   GObjectPtr<GtkWidget> menu_;
 };
 
-GdkPixbuf* pixbuf_from(const RgbaImage& image) {
-  if (image.rgba.size() != std::size_t{image.width} * image.height * 4) return nullptr;
-  auto width = static_cast<int>(image.width);
-  g_autoptr(GBytes) bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-  return gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, width,
-                                   static_cast<int>(image.height), width * 4);
-}
-
 std::optional<TrayIconEvent> icon_event(const GdkEventButton& event) {
   TrayIconEvent result;
   switch (event.button) {
@@ -124,7 +117,7 @@ std::optional<Error> TrayStatusIcon::build_icon(TrayIconSpec spec) {
   if (spec.menu != nullptr && dynamic_cast<PopupMenu*>(spec.menu.get()) == nullptr) {
     return Error{"not a menu of this tray"};
   }
-  GObjectPtr<GdkPixbuf> pixbuf(pixbuf_from(spec.icon));
+  GObjectPtr<GdkPixbuf> pixbuf = pixbuf_from_rgba(spec.icon);
   if (!pixbuf) return Error{"the tray icon image is not a whole RGBA image"};
   spec_ = std::move(spec);
   icon_.reset(gtk_status_icon_new_from_pixbuf(pixbuf.get()));

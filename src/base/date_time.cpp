@@ -1,4 +1,4 @@
-#include "reminders/rfc3339.h"
+#include "base/date_time.h"
 
 #include <chrono>
 #include <cstddef>
@@ -24,8 +24,14 @@ bool has(std::string_view text, std::size_t pos, char c) {
   return pos < text.size() && text[pos] == c;
 }
 
+bool has_separator(std::string_view text, std::size_t pos, DateTimeSyntax syntax) {
+  return has(text, pos, 'T') || has(text, pos, 't') ||
+         (syntax == DateTimeSyntax::relaxed && has(text, pos, ' '));
+}
+
 // Offset east of UTC in seconds, read from `pos` to the end of the text.
-std::optional<std::int64_t> read_offset(std::string_view text, std::size_t pos) {
+std::optional<std::int64_t> read_offset(std::string_view text, std::size_t pos,
+                                        DateTimeSyntax syntax) {
   std::string_view rest = text.substr(pos);
   if (rest == "Z" || rest == "z") return 0;
   int sign = 0;
@@ -35,7 +41,7 @@ std::optional<std::int64_t> read_offset(std::string_view text, std::size_t pos) 
   } else if (rest.starts_with('-')) {
     sign = -1;
     rest.remove_prefix(1);
-  } else if (rest.starts_with(kMinusSign)) {
+  } else if (syntax == DateTimeSyntax::relaxed && rest.starts_with(kMinusSign)) {
     sign = -1;
     rest.remove_prefix(kMinusSign.size());
   } else {
@@ -55,12 +61,12 @@ std::int64_t floor_mod(std::int64_t value, std::int64_t divisor) {
 
 }  // namespace
 
-std::optional<DueTime> parse_rfc3339(std::string_view text) {
+std::optional<DateTime> read_date_time(std::string_view text, DateTimeSyntax syntax) {
   std::optional<int> year = read_digits(text, 0, 4);
   std::optional<int> month = read_digits(text, 5, 2);
   std::optional<int> day = read_digits(text, 8, 2);
   if (!year || !has(text, 4, '-') || !month || !has(text, 7, '-') || !day) return std::nullopt;
-  if (!has(text, 10, 'T') && !has(text, 10, 't') && !has(text, 10, ' ')) return std::nullopt;
+  if (!has_separator(text, 10, syntax)) return std::nullopt;
   std::optional<int> hour = read_digits(text, 11, 2);
   std::optional<int> minute = read_digits(text, 14, 2);
   std::optional<int> second = read_digits(text, 17, 2);
@@ -86,17 +92,17 @@ std::optional<DueTime> parse_rfc3339(std::string_view text) {
     if (digits == 0) return std::nullopt;
     for (std::size_t d = digits; d < 9; ++d) nanos *= 10;
   }
-  std::optional<std::int64_t> offset = read_offset(text, pos);
+  std::optional<std::int64_t> offset = read_offset(text, pos, syntax);
   if (!offset) return std::nullopt;
 
   bool leap = *second == 60;
   std::int64_t days = std::chrono::sys_days(date).time_since_epoch().count();
   std::int64_t seconds =
       days * kSecondsPerDay + *hour * 3600 + *minute * 60 + (leap ? 59 : *second) - *offset;
-  return DueTime{seconds, nanos, leap};
+  return DateTime{seconds, nanos, leap};
 }
 
-std::int64_t placed_seconds(const DueTime& time, std::int64_t now_seconds) {
+std::int64_t placed_seconds(const DateTime& time, std::int64_t now_seconds) {
   if (!time.leap_second) return time.seconds;
   std::int64_t second_59 = floor_mod(time.seconds, kSecondsPerDay);
   std::int64_t now_of_day = floor_mod(now_seconds, kSecondsPerDay);

@@ -1,4 +1,4 @@
-#include "reminders/rfc3339.h"
+#include "base/date_time.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ struct AcceptedCase {
 class Rfc3339Accepts : public ::testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(Rfc3339Accepts, GivesTheUtcInstant) {
-  std::optional<DueTime> time = parse_rfc3339(GetParam().text);
+  std::optional<DateTime> time = read_date_time(GetParam().text, DateTimeSyntax::relaxed);
   ASSERT_TRUE(time);
   EXPECT_EQ(time->seconds, GetParam().seconds);
   EXPECT_EQ(time->nanos, GetParam().nanos);
@@ -62,7 +62,7 @@ struct RefusedCase {
 class Rfc3339Refuses : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(Rfc3339Refuses, TheText) {
-  EXPECT_FALSE(parse_rfc3339(GetParam().text));
+  EXPECT_FALSE(read_date_time(GetParam().text, DateTimeSyntax::relaxed));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,15 +88,39 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"Empty", ""}),
     [](const auto& row) { return row.param.name; });
 
+// The update check reads plain RFC 3339: the reminders' additions are refused, the rest of what
+// the relaxed syntax takes is kept.
+struct StrictCase {
+  const char* name;
+  std::string text;
+  bool accepted;
+};
+
+class Rfc3339Syntax : public ::testing::TestWithParam<StrictCase> {};
+
+TEST_P(Rfc3339Syntax, TakesOnlyTheStandardForm) {
+  EXPECT_EQ(read_date_time(GetParam().text, DateTimeSyntax::rfc3339).has_value(),
+            GetParam().accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Rfc3339Syntax,
+    ::testing::Values(StrictCase{"BlankSeparator", "2026-03-01 09:00:00Z", false},
+                      StrictCase{"MinusSignOffset", "2026-03-01T09:00:00\u221202:00", false},
+                      StrictCase{"LowerCaseTAndZ", "2026-03-01t09:00:00z", true},
+                      StrictCase{"HyphenOffsetAndFraction", "2026-03-01T09:00:00.5-02:00", true},
+                      StrictCase{"SecondSixtyInAnyMinute", "2026-03-01T09:17:60Z", true}),
+    [](const auto& row) { return row.param.name; });
+
 TEST(Rfc3339, LeapSecondPlacedByTheSecondOfDayOfNow) {
-  DueTime leap = *parse_rfc3339("2026-03-01T09:17:60Z");
+  DateTime leap = *read_date_time("2026-03-01T09:17:60Z", DateTimeSyntax::relaxed);
   std::int64_t second_59 = utc(kMarch1 + 9h + 17min + 59s);
   // Later in the day than second 59: it counts as second 59.
   EXPECT_EQ(placed_seconds(leap, second_59 + 1), second_59);
   // On second 59 itself or earlier in the day, even on a later date: the next minute.
   EXPECT_EQ(placed_seconds(leap, second_59), second_59 + 1);
   EXPECT_EQ(placed_seconds(leap, second_59 + 86400 - 1), second_59 + 1);
-  DueTime plain = *parse_rfc3339("2026-03-01T09:17:59Z");
+  DateTime plain = *read_date_time("2026-03-01T09:17:59Z", DateTimeSyntax::relaxed);
   EXPECT_EQ(placed_seconds(plain, second_59), second_59);
 }
 
