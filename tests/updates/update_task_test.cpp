@@ -37,12 +37,8 @@ class UpdateTask : public ::testing::Test {
 
   void set_up_service() {
     shell_.register_state(std::make_shared<UpdaterSetup>(
-        UpdaterSetup{{{"endpoints", {kEndpoint}},
-                      {"pubkey", key_.pubkey()},
-                      {"windows", {{"installMode", "passive"}}}},
-                     "Larkspan",
-                     "0.2.2",
-                     transport_,
+        UpdaterSetup{UpdateSettings{{kEndpoint}, key_.pubkey(), InstallMode::Passive, {}},
+                     "Larkspan", *SemanticVersion::parse("0.2.2"), transport_,
                      std::make_shared<testing::RecordingLauncher>()}));
   }
 
@@ -90,6 +86,14 @@ TEST_F(UpdateTask, EndsSilentlyOnEveryFailure) {
     std::function<void(UpdateTask&)> arrange;
   } cases[] = {
       {"no_service", [](UpdateTask&) {}},
+      {"unusable_settings",
+       [](UpdateTask& t) {
+         t.shell_.register_state(std::make_shared<UpdaterSetup>(
+             UpdaterSetup{Error{"no update endpoint is configured"}, "Larkspan",
+                          *SemanticVersion::parse("0.2.2"), t.transport_,
+                          std::make_shared<testing::RecordingLauncher>()}));
+         t.publish("0.2.3", t.signature_);
+       }},
       {"no_network", [](UpdateTask& t) { t.set_up_service(); }},
       {"no_update",
        [](UpdateTask& t) {
@@ -111,6 +115,7 @@ TEST_F(UpdateTask, EndsSilentlyOnEveryFailure) {
   for (const auto& c : cases) {
     runtime_ = std::make_shared<testing::InMemoryRuntime>();
     shell_ = ShellHandle(runtime_);
+    transport_ = std::make_shared<FakeTransport>();
     item_ = std::make_shared<testing::RecordingTrayItem>();
     shell_.register_state(std::make_shared<UpdateItem>(UpdateItem{item_}));
     c.arrange(*this);
