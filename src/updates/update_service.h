@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "base/semantic_version.h"
 #include "platform/http_transport.h"
 #include "platform/launching/launcher.h"
 #include "platform/shell_runtime.h"
 #include "platform/updater/update_settings.h"
 #include "updates/update_identity.h"
-#include "updates/update_result.h"
 
 namespace larkspan {
 

@@ -42,7 +42,7 @@ class UpdateExchange : public ::testing::Test {
     return created.value();
   }
 
-  UpdateResult<std::optional<UpdateRelease>> check_manifest(const json& route) const {
+  Result<std::optional<UpdateRelease>> check_manifest(const json& route) const {
     server_.set_routes({{"/desktop/latest.json", route}});
     return check_for_update(service({server_.url("/desktop/latest.json")}));
   }
