@@ -65,7 +65,7 @@ TEST_F(UpdateTask, AnnouncesAVerifiedReleaseThenOffersItInTheTray) {
     pending_before_tray_change &= shell_.find_state<PendingUpdate>() != nullptr;
   };
 
-  spawn_update_check(shell_);
+  spawn_update_check(shell_, &offer_update_in_tray);
 
   ASSERT_EQ(runtime_->notices().size(), 1u);
   EXPECT_EQ(runtime_->notices()[0].title, "Update ready");
@@ -119,7 +119,7 @@ TEST_F(UpdateTask, EndsSilentlyOnEveryFailure) {
     item_ = std::make_shared<testing::RecordingTrayItem>();
     shell_.register_state(std::make_shared<UpdateItem>(UpdateItem{item_}));
     c.arrange(*this);
-    update_task(shell_);
+    update_task(shell_, &offer_update_in_tray);
     EXPECT_TRUE(nothing_visible_happened()) << c.name;
   }
 }
@@ -128,7 +128,7 @@ TEST_F(UpdateTask, TrayFailuresAreIgnoredOneByOne) {
   set_up_service();
   publish("0.2.3", signature_);
   item_->label_fails = true;
-  update_task(shell_);
+  update_task(shell_, &offer_update_in_tray);
   EXPECT_EQ(item_->calls, (std::vector<std::string>{"label Restart to update (0.2.3)", "enable"}));
 }
 
@@ -137,7 +137,7 @@ TEST_F(UpdateTask, WithoutTheTrayItemThePackageIsStillKept) {
   shell_ = ShellHandle(runtime_);
   set_up_service();
   publish("0.2.3", signature_);
-  update_task(shell_);
+  update_task(shell_, &offer_update_in_tray);
   EXPECT_EQ(runtime_->notices().size(), 1u);
   EXPECT_NE(shell_.find_state<PendingUpdate>(), nullptr);
 }
