@@ -87,8 +87,7 @@ void run_shell() {
   auto updater = std::make_shared<UpdaterPlugin>();
   register_shell(*builder, QUICK_ADD_HOTKEY, updater);
   auto context = build_context_on_thread();
-  updater->configure(context->config.plugins.at("updater"), context->package.name,
-                     context->config.version);
+  updater->configure(context->update_settings, context->package.name, context->package.version);
   Error error = builder->run(app_setup_from_context(std::move(context)));
   fatal_stop("the application failed to run: " + error.message);
 }

@@ -96,7 +96,7 @@ std::optional<Error> setup_shell(const ShellHandle& handle, const Hotkey& quick_
   required_service<HotkeyService>(handle)->register_hotkey(quick_add_hotkey);
   if (!started_minimized(handle->process_args())) show_main_window(handle);
   if (auto error = build_tray(handle)) return error;
-  spawn_update_check(handle);
+  spawn_update_check(handle, &offer_update_in_tray);
   return std::nullopt;
 }
 

@@ -7,8 +7,8 @@
 
 namespace larkspan {
 
-void UpdaterPlugin::configure(nlohmann::ordered_json settings, std::string package_name,
-                              std::string version) {
+void UpdaterPlugin::configure(Result<UpdateSettings> settings, std::string package_name,
+                              SemanticVersion version) {
   settings_ = Settings{std::move(settings), std::move(package_name), std::move(version)};
 }
 

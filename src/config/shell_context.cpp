@@ -72,16 +72,16 @@ std::optional<RgbaImage> load_default_window_icon(WindowIconSource& icons) {
 
 ShellContext build_context(AssetTable assets, WindowIconSource& icons) {
   ShellConfig config = shell_config();
+  auto update_settings = UpdateSettings::from_json(config.plugins.at("updater"));
   auto default_icon = load_default_window_icon(icons);
   PackageDetails package = package_details();
   PermissionManifests manifests = build_permission_manifests();
   GrantTable grants = build_grant_table(server_host());
   // The authority owns its own copies; the context keeps the catalogue and table beside it.
   CommandAuthority authority(manifests, grants);
-  return ShellContext{std::move(config),       assets,
-                      std::move(default_icon), std::move(package),
-                      std::move(manifests),    std::move(grants),
-                      std::move(authority),    build_api_scripts()};
+  return ShellContext{std::move(config),       std::move(update_settings), assets,
+                      std::move(default_icon), std::move(package),         std::move(manifests),
+                      std::move(grants),       std::move(authority),       build_api_scripts()};
 }
 
 ShellContext context_thread_body(AssetTable assets, WindowIconSource& icons) {

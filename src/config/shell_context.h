@@ -8,6 +8,7 @@
 #include "config/api_scripts.h"
 #include "config/package_details.h"
 #include "config/shell_config.h"
+#include "platform/updater/update_settings.h"
 #include "platform/window_icon.h"
 
 namespace larkspan {
@@ -15,6 +16,9 @@ namespace larkspan {
 // The whole built-in configuration, made once at start-up and never changed.
 struct ShellContext {
   ShellConfig config;
+  // The `updater` plugin settings of `config`, checked once here; when they are unusable the
+  // update check ends at its first step, as it does for a missing update service.
+  Result<UpdateSettings> update_settings;
   AssetTable assets;
   std::optional<RgbaImage> default_window_icon;
   PackageDetails package;

@@ -75,7 +75,7 @@ bool is_symbolic_link(zip_t* archive, zip_uint64_t index) {
   return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & kUnixFileType) == kUnixSymbolicLink;
 }
 
-UpdateError cannot_unpack(const std::string& name) {
+Error cannot_unpack(const std::string& name) {
   return {"the archive entry cannot be unpacked: " + name};
 }
 
@@ -84,12 +84,11 @@ std::string over_limit(const UnpackLimits& limits) {
 }
 
 // Every entry, checked as a whole before anything is written.
-UpdateResult<std::vector<PlannedEntry>> plan_entries(zip_t* archive, const UnpackLimits& limits) {
+Result<std::vector<PlannedEntry>> plan_entries(zip_t* archive, const UnpackLimits& limits) {
   const zip_int64_t count = zip_get_num_entries(archive, 0);
-  if (count < 0) return UpdateError{"the archive's entries cannot be read"};
+  if (count < 0) return Error{"the archive's entries cannot be read"};
   if (static_cast<std::uint64_t>(count) > limits.entries) {
-    return UpdateError{"the archive holds more than " + std::to_string(limits.entries) +
-                       " entries"};
+    return Error{"the archive holds more than " + std::to_string(limits.entries) + " entries"};
   }
   std::vector<PlannedEntry> entries;
   entries.reserve(static_cast<std::size_t>(count));
@@ -100,17 +99,17 @@ UpdateResult<std::vector<PlannedEntry>> plan_entries(zip_t* archive, const Unpac
     zip_stat_init(&stat);
     constexpr zip_uint64_t kNeeded = ZIP_STAT_NAME | ZIP_STAT_SIZE;
     if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & kNeeded) != kNeeded) {
-      return UpdateError{"an archive entry cannot be read"};
+      return Error{"an archive entry cannot be read"};
     }
     const std::string name = stat.name;
-    if (!stays_inside(name)) return UpdateError{"the archive holds an entry outside its folder"};
+    if (!stays_inside(name)) return Error{"the archive holds an entry outside its folder"};
     if (is_symbolic_link(archive, index)) {
-      return UpdateError{"the archive holds a symbolic link: " + name};
+      return Error{"the archive holds a symbolic link: " + name};
     }
     if (!paths.insert(landing_path(name)).second) {
-      return UpdateError{"the archive names one entry twice: " + name};
+      return Error{"the archive names one entry twice: " + name};
     }
-    if (stat.size > limits.total_bytes - announced) return UpdateError{over_limit(limits)};
+    if (stat.size > limits.total_bytes - announced) return Error{over_limit(limits)};
     announced += stat.size;
     entries.push_back({index, name});
   }
@@ -118,7 +117,7 @@ UpdateResult<std::vector<PlannedEntry>> plan_entries(zip_t* archive, const Unpac
 }
 
 // Writes one file entry, taking what it writes from `budget`.
-UpdateStatus extract_file(zip_t* archive, const PlannedEntry& entry, const fs::path& target,
+Result<void> extract_file(zip_t* archive, const PlannedEntry& entry, const fs::path& target,
                           const UnpackLimits& limits, std::uint64_t& budget) {
   std::error_code error;
   fs::create_directories(target.parent_path(), error);
@@ -129,16 +128,16 @@ UpdateStatus extract_file(zip_t* archive, const PlannedEntry& entry, const fs::p
   std::array<char, 64 * 1024> buffer;
   zip_int64_t got = 0;
   while ((got = zip_fread(file.get(), buffer.data(), buffer.size())) > 0) {
-    if (static_cast<std::uint64_t>(got) > budget) return UpdateError{over_limit(limits)};
+    if (static_cast<std::uint64_t>(got) > budget) return Error{over_limit(limits)};
     budget -= static_cast<std::uint64_t>(got);
     out.write(buffer.data(), static_cast<std::streamsize>(got));
   }
   out.close();
   if (got != 0 || !out) return cannot_unpack(entry.name);
-  return std::nullopt;
+  return {};
 }
 
-UpdateStatus extract_all(zip_t* archive, const std::vector<PlannedEntry>& entries,
+Result<void> extract_all(zip_t* archive, const std::vector<PlannedEntry>& entries,
                          const fs::path& folder, const UnpackLimits& limits) {
   std::uint64_t budget = limits.total_bytes;
   for (const auto& entry : entries) {
@@ -147,11 +146,11 @@ UpdateStatus extract_all(zip_t* archive, const std::vector<PlannedEntry>& entrie
       std::error_code error;
       fs::create_directories(target, error);
       if (error) return cannot_unpack(entry.name);
-    } else if (auto problem = extract_file(archive, entry, target, limits, budget)) {
-      return problem;
+    } else if (auto written = extract_file(archive, entry, target, limits, budget); !written) {
+      return written;
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 // The folder is new and private, so everything in it came from this archive.
@@ -166,15 +165,15 @@ void remove_unpacked(const fs::path& folder) {
 
 }  // namespace
 
-UpdateStatus unpack_archive(std::span<const std::uint8_t> package, const fs::path& folder,
+Result<void> unpack_archive(std::span<const std::uint8_t> package, const fs::path& folder,
                             const UnpackLimits& limits) {
   const Archive archive = open_archive(package);
-  if (!archive) return UpdateError{"the package is not a readable ZIP archive"};
+  if (!archive) return Error{"the package is not a readable ZIP archive"};
   auto entries = plan_entries(archive.get(), limits);
   if (!entries.ok()) return entries.error();
-  auto problem = extract_all(archive.get(), entries.value(), folder, limits);
-  if (problem) remove_unpacked(folder);
-  return problem;
+  auto extracted = extract_all(archive.get(), entries.value(), folder, limits);
+  if (!extracted) remove_unpacked(folder);
+  return extracted;
 }
 
 }  // namespace larkspan

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <span>
 
-#include "updates/update_result.h"
+#include "base/result.h"
 
 namespace larkspan {
 
@@ -23,7 +23,7 @@ inline constexpr UnpackLimits kPackageUnpackLimits{std::uint64_t{1} << 30, 10'00
 // path, a symbolic link, more entries than the limit, or sizes announced to add up to more than
 // it. Announced sizes can lie, so writing also stops once the bytes really unpacked pass the
 // limit. After any failure the folder holds nothing of the archive.
-UpdateStatus unpack_archive(std::span<const std::uint8_t> package,
+Result<void> unpack_archive(std::span<const std::uint8_t> package,
                             const std::filesystem::path& folder, const UnpackLimits& limits);
 
 }  // namespace larkspan

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "updates/update_settings.h"
+#include "platform/updater/update_settings.h"
 
 namespace larkspan {
 

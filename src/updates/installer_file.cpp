@@ -33,7 +33,7 @@ void make_owner_executable(const fs::path& path) {
   fs::permissions(path, fs::perms::owner_exec, fs::perm_options::add, ignored);
 }
 
-UpdateResult<InstallerFile> find_unpacked_installer(const fs::path& folder) {
+Result<InstallerFile> find_unpacked_installer(const fs::path& folder) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     if (!entry.is_regular_file(error)) continue;
@@ -44,7 +44,7 @@ UpdateResult<InstallerFile> find_unpacked_installer(const fs::path& folder) {
     }
     if (extension == ".msi") return InstallerFile{entry.path(), InstallerKind::Msi, false};
   }
-  return UpdateError{"the archive holds no .exe or .msi at its top level"};
+  return Error{"the archive holds no .exe or .msi at its top level"};
 }
 
 }  // namespace
@@ -59,26 +59,28 @@ std::string update_folder_name(const std::string& product, const std::string& ve
   return name;
 }
 
-UpdateResult<fs::path> create_update_folder(const fs::path& temp_root, const std::string& product,
-                                            const std::string& version) {
-  if (sodium_init() < 0) return UpdateError{"the crypto library cannot start"};
+Result<fs::path> create_update_folder(const fs::path& temp_root, const std::string& product,
+                                      const std::string& version) {
+  if (sodium_init() < 0) return Error{"the crypto library cannot start"};
   for (int attempt = 0; attempt < kFolderAttempts; ++attempt) {
     fs::path folder = temp_root / update_folder_name(product, version);
     if (create_private_folder(folder)) return folder;
   }
-  return UpdateError{"the update folder cannot be created in " + temp_root.string()};
+  return Error{"the update folder cannot be created in " + temp_root.string()};
 }
 
-UpdateResult<InstallerFile> place_installer(PackageKind kind, const fs::path& folder,
-                                            const std::string& product, const std::string& version,
-                                            std::span<const std::uint8_t> package) {
+Result<InstallerFile> place_installer(PackageKind kind, const fs::path& folder,
+                                      const std::string& product, const std::string& version,
+                                      std::span<const std::uint8_t> package) {
   if (kind == PackageKind::Zip) {
-    if (auto problem = unpack_archive(package, folder, kPackageUnpackLimits)) return *problem;
+    if (auto unpacked = unpack_archive(package, folder, kPackageUnpackLimits); !unpacked) {
+      return unpacked.error();
+    }
     return find_unpacked_installer(folder);
   }
   const bool msi = kind == PackageKind::CompoundFile;
   const fs::path path = folder / (product + "-" + version + "-installer" + (msi ? ".msi" : ".exe"));
-  if (!write_file(path, package)) return UpdateError{"the installer cannot be written"};
+  if (!write_file(path, package)) return Error{"the installer cannot be written"};
   if (!msi) make_owner_executable(path);
   return InstallerFile{path, msi ? InstallerKind::Msi : InstallerKind::Nsis, true};
 }

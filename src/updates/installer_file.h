@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
+#include "base/result.h"
 #include "updates/install_plan.h"
-#include "updates/update_result.h"
 
 namespace larkspan {
 
@@ -23,14 +23,14 @@ struct InstallerFile {
 std::string update_folder_name(const std::string& product, const std::string& version);
 
 // Makes a new private update folder in `temp_root`.
-UpdateResult<std::filesystem::path> create_update_folder(const std::filesystem::path& temp_root,
-                                                         const std::string& product,
-                                                         const std::string& version);
+Result<std::filesystem::path> create_update_folder(const std::filesystem::path& temp_root,
+                                                   const std::string& product,
+                                                   const std::string& version);
 
 // Writes or unpacks the package into `folder`. A ZIP archive that cannot be unpacked safely
 // (see unpack_archive), or that holds no top-level .exe or .msi, fails.
-UpdateResult<InstallerFile> place_installer(PackageKind kind, const std::filesystem::path& folder,
-                                            const std::string& product, const std::string& version,
-                                            std::span<const std::uint8_t> package);
+Result<InstallerFile> place_installer(PackageKind kind, const std::filesystem::path& folder,
+                                      const std::string& product, const std::string& version,
+                                      std::span<const std::uint8_t> package);
 
 }  // namespace larkspan

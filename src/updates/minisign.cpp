@@ -148,22 +148,21 @@ bool same_version(std::string_view signed_text, std::string_view release_text) {
 
 }  // namespace
 
-UpdateStatus verify_minisign(std::span<const std::uint8_t> data, std::string_view pubkey,
+Result<void> verify_minisign(std::span<const std::uint8_t> data, std::string_view pubkey,
                              std::string_view signature, std::string_view release_version) {
-  if (sodium_init() < 0) return UpdateError{"the crypto library cannot start"};
+  if (sodium_init() < 0) return Error{"the crypto library cannot start"};
   const auto key = read_public_key(pubkey);
-  if (!key) return UpdateError{"the public key is not a minisign public key"};
+  if (!key) return Error{"the public key is not a minisign public key"};
   const auto sig = read_signature(signature);
-  if (!sig) return UpdateError{"the signature is not a minisign signature"};
-  if (sig->key_id != key->key_id) return UpdateError{"the package was signed with another key"};
-  if (!verify_data(data, *sig, *key)) return UpdateError{"the package signature does not verify"};
-  if (!verify_global(*sig, *key))
-    return UpdateError{"the trusted comment signature does not verify"};
+  if (!sig) return Error{"the signature is not a minisign signature"};
+  if (sig->key_id != key->key_id) return Error{"the package was signed with another key"};
+  if (!verify_data(data, *sig, *key)) return Error{"the package signature does not verify"};
+  if (!verify_global(*sig, *key)) return Error{"the trusted comment signature does not verify"};
   if (const auto version = signed_version(sig->trusted_comment);
       version && !same_version(*version, release_version)) {
-    return UpdateError{"the package was signed for version " + std::string(*version)};
+    return Error{"the package was signed for version " + std::string(*version)};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace larkspan

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "updates/update_result.h"
+#include "base/result.h"
 
 namespace larkspan {
 
@@ -12,7 +12,7 @@ namespace larkspan {
 // of a public-key file and of a signature file. Both the hashed (BLAKE2b-512) and the legacy
 // algorithm are accepted. A "version:" part of the trusted comment must name
 // `release_version`; a comment without one is accepted.
-UpdateStatus verify_minisign(std::span<const std::uint8_t> data, std::string_view pubkey,
+Result<void> verify_minisign(std::span<const std::uint8_t> data, std::string_view pubkey,
                              std::string_view signature, std::string_view release_version);
 
 }  // namespace larkspan

@@ -10,7 +10,9 @@ void install_pending_update(const ShellHandle& shell) {
   // The lock is released by take() before the install starts.
   auto contents = pending->take();
   if (!contents) return;
-  (void)install_update(contents->first, contents->second, shell);
+  // A failed install is dropped without a word, like every failure of the update flow: the
+  // shell runs on, and the package is gone until the next launch downloads it again.
+  install_update(contents->first, contents->second, shell);
 }
 
 }  // namespace larkspan

@@ -65,93 +65,94 @@ class DuplicateFinder {
   bool duplicate_ = false;
 };
 
-using Read = std::variant<std::monostate, InvalidRecord>;
-
 // An optional text member: absent (or null) gives nothing; another type is invalid.
-std::optional<std::string> optional_text(const Json& object, const char* name, Read& problem) {
+Result<std::optional<std::string>> optional_text(const Json& object, const char* name) {
   const auto it = object.find(name);
-  if (it == object.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) {
-    problem = InvalidRecord{std::string(name) + " is not a string"};
-    return std::nullopt;
-  }
-  return it->get<std::string>();
+  if (it == object.end() || it->is_null()) return std::optional<std::string>();
+  if (!it->is_string()) return Error{std::string(name) + " is not a string"};
+  return std::optional<std::string>(it->get<std::string>());
 }
 
-std::optional<PlatformEntry> read_entry(const Json& object, const UrlCheck& is_absolute_url,
-                                        Read& problem) {
-  auto url = optional_text(object, "url", problem);
-  auto signature = optional_text(object, "signature", problem);
-  if (problem.index() != 0) return std::nullopt;
-  if (!url || !signature) {
-    problem = InvalidRecord{"a package needs url and signature"};
-    return std::nullopt;
+Result<PlatformEntry> read_entry(const Json& object, const UrlCheck& is_absolute_url) {
+  auto url = optional_text(object, "url");
+  if (!url) return url.error();
+  auto signature = optional_text(object, "signature");
+  if (!signature) return signature.error();
+  if (!url.value() || !signature.value()) return Error{"a package needs url and signature"};
+  if (!is_absolute_url(*url.value())) {
+    return Error{"the package url is not an absolute URL: " + *url.value()};
   }
-  if (!is_absolute_url(*url)) {
-    problem = InvalidRecord{"the package url is not an absolute URL: " + *url};
-    return std::nullopt;
-  }
-  return PlatformEntry{std::move(*url), std::move(*signature)};
+  return PlatformEntry{std::move(*url.value()), std::move(*signature.value())};
 }
 
-std::optional<SemanticVersion> read_version(const Json& record, Read& problem) {
+Result<SemanticVersion> read_version(const Json& record) {
   const bool has_version = record.contains("version");
   const bool has_name = record.contains("name");
   if (has_version == has_name) {
-    problem = InvalidRecord{has_version ? "both version and name are given" : "no version"};
-    return std::nullopt;
+    return Error{has_version ? "both version and name are given" : "no version"};
   }
   const auto& value = record.at(has_version ? "version" : "name");
-  if (!value.is_string()) {
-    problem = InvalidRecord{"the version is not a string"};
-    return std::nullopt;
-  }
+  if (!value.is_string()) return Error{"the version is not a string"};
   std::string_view text = value.get_ref<const std::string&>();
   while (text.starts_with('v')) text.remove_prefix(1);
   auto version = SemanticVersion::parse(text);
-  if (!version) problem = InvalidRecord{"not a semantic version: " + value.get<std::string>()};
-  return version;
+  if (!version) return Error{"not a semantic version: " + value.get<std::string>()};
+  return std::move(*version);
 }
 
-ReleaseRead read_record(const Json& record, const UrlCheck& is_absolute_url) {
-  if (!record.is_object()) return InvalidRecord{"the release record is not an object"};
-  Read problem;
-  ReleaseRecord release;
-  auto version = read_version(record, problem);
-  release.notes = optional_text(record, "notes", problem);
-  release.pub_date = optional_text(record, "pub_date", problem);
-  if (problem.index() != 0) return std::get<InvalidRecord>(problem);
-  release.version = std::move(*version);
-  if (release.pub_date && !read_date_time(*release.pub_date, DateTimeSyntax::rfc3339)) {
-    return InvalidRecord{"pub_date is not an RFC 3339 date-time"};
+Result<std::map<std::string, PlatformEntry>> read_platforms(const Json& platforms,
+                                                            const UrlCheck& is_absolute_url) {
+  if (!platforms.is_object()) return Error{"platforms is not an object"};
+  std::map<std::string, PlatformEntry> entries;
+  for (const auto& [key, value] : platforms.items()) {
+    if (!value.is_object()) return Error{"the platform entry " + key + " is no object"};
+    auto entry = read_entry(value, is_absolute_url);
+    if (!entry) return entry.error();
+    entries.emplace(key, std::move(entry).value());
   }
+  return entries;
+}
+
+Result<ReleaseRecord> read_record(const Json& record, const UrlCheck& is_absolute_url) {
+  if (!record.is_object()) return Error{"the release record is not an object"};
+  auto version = read_version(record);
+  if (!version) return version.error();
+  auto notes = optional_text(record, "notes");
+  if (!notes) return notes.error();
+  auto pub_date = optional_text(record, "pub_date");
+  if (!pub_date) return pub_date.error();
+  if (pub_date.value() && !read_date_time(*pub_date.value(), DateTimeSyntax::rfc3339)) {
+    return Error{"pub_date is not an RFC 3339 date-time"};
+  }
+  ReleaseRecord release{std::move(version).value(), std::move(notes).value(),
+                        std::move(pub_date).value(), std::nullopt, std::nullopt};
 
   const auto platforms = record.find("platforms");
   if (platforms == record.end() || platforms->is_null()) {
-    release.flat = read_entry(record, is_absolute_url, problem);
-  } else if (!platforms->is_object()) {
-    return InvalidRecord{"platforms is not an object"};
+    auto flat = read_entry(record, is_absolute_url);
+    if (!flat) return flat.error();
+    release.flat = std::move(flat).value();
   } else {
-    release.platforms.emplace();
-    for (const auto& [key, value] : platforms->items()) {
-      if (!value.is_object()) return InvalidRecord{"the platform entry " + key + " is no object"};
-      auto entry = read_entry(value, is_absolute_url, problem);
-      if (!entry) break;
-      release.platforms->emplace(key, std::move(*entry));
-    }
+    auto entries = read_platforms(*platforms, is_absolute_url);
+    if (!entries) return entries.error();
+    release.platforms = std::move(entries).value();
   }
-  if (problem.index() != 0) return std::get<InvalidRecord>(problem);
   return release;
 }
 
 }  // namespace
 
-ReleaseRead read_release_record(std::string_view body, const UrlCheck& is_absolute_url) {
+Result<ManifestJson> parse_manifest(std::string_view body) {
   DuplicateFinder finder;
   Json document = Json::parse(body.begin(), body.end(), std::ref(finder), false);
-  if (document.is_discarded()) return NotJson{};
-  if (finder.found()) return InvalidRecord{"a member is given twice"};
-  return read_record(document, is_absolute_url);
+  if (document.is_discarded()) return Error{"the manifest is not JSON"};
+  return ManifestJson{std::move(document), finder.found()};
+}
+
+Result<ReleaseRecord> read_release_record(const ManifestJson& manifest,
+                                          const UrlCheck& is_absolute_url) {
+  if (manifest.repeats_a_member) return Error{"a member is given twice"};
+  return read_record(manifest.value, is_absolute_url);
 }
 
 }  // namespace larkspan

@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include <nlohmann/json.hpp>
+
+#include "base/result.h"
 #include "base/semantic_version.h"
 
 namespace larkspan {
@@ -27,16 +29,22 @@ struct ReleaseRecord {
   std::optional<PlatformEntry> flat;
 };
 
-struct NotJson {};
-struct InvalidRecord {
-  std::string reason;
+// A manifest body parsed as JSON. nlohmann keeps the last of two equal member names, so
+// whether an object of the record repeats one is noted while parsing.
+struct ManifestJson {
+  nlohmann::json value;
+  bool repeats_a_member = false;
 };
-using ReleaseRead = std::variant<ReleaseRecord, InvalidRecord, NotJson>;
 
 // Tells whether a text is an absolute URL.
 using UrlCheck = std::function<bool(std::string_view)>;
 
-// Reads a manifest body: not JSON at all, JSON that is no valid release record, or the record.
-ReleaseRead read_release_record(std::string_view body, const UrlCheck& is_absolute_url);
+// Fails only when the body is not JSON at all, which ends the whole check.
+Result<ManifestJson> parse_manifest(std::string_view body);
+
+// Reads a parsed manifest as a release record; fails when it is not a valid one, after which
+// the next endpoint is asked.
+Result<ReleaseRecord> read_release_record(const ManifestJson& manifest,
+                                          const UrlCheck& is_absolute_url);
 
 }  // namespace larkspan

@@ -12,6 +12,6 @@ namespace larkspan {
 inline constexpr std::size_t kManifestBodyLimit = std::size_t{1} << 20;
 
 // Asks the endpoints in order. Nothing when there is no newer release.
-UpdateResult<std::optional<UpdateRelease>> check_for_update(const UpdateService& service);
+Result<std::optional<UpdateRelease>> check_for_update(const UpdateService& service);
 
 }  // namespace larkspan

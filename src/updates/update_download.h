@@ -19,8 +19,8 @@ using DownloadFinished = std::function<void()>;
 
 // Fetches the release's package and verifies it against the configured public key; only
 // verified bytes are handed back.
-UpdateResult<std::vector<std::uint8_t>> download_update(const UpdateRelease& release,
-                                                        const ChunkProgress& on_chunk,
-                                                        const DownloadFinished& on_finished);
+Result<std::vector<std::uint8_t>> download_update(const UpdateRelease& release,
+                                                  const ChunkProgress& on_chunk,
+                                                  const DownloadFinished& on_finished);
 
 }  // namespace larkspan

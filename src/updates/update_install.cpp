@@ -21,10 +21,10 @@ std::vector<std::string> start_args(const std::vector<std::string>& process_args
 
 }  // namespace
 
-UpdateError install_update(const UpdateRelease& release, std::span<const std::uint8_t> package,
-                           const ShellHandle& shell) {
+Error install_update(const UpdateRelease& release, std::span<const std::uint8_t> package,
+                     const ShellHandle& shell) {
   const auto kind = detect_package_kind(package);
-  if (!kind) return UpdateError{"the package is neither an archive nor an installer"};
+  if (!kind) return Error{"the package is neither an archive nor an installer"};
   const auto& service = release.service;
   const auto folder =
       create_update_folder(user_temp_folder(), service.product_name, release.version);
@@ -43,7 +43,7 @@ UpdateError install_update(const UpdateRelease& release, std::span<const std::ui
     std::error_code ignored;
     std::filesystem::remove(installer.value().path, ignored);
   }
-  return UpdateError{"the installer could not be started: " + command.program};
+  return Error{"the installer could not be started: " + command.program};
 }
 
 }  // namespace larkspan

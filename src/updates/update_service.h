@@ -4,24 +4,23 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "base/result.h"
 #include "base/semantic_version.h"
 #include "platform/http_transport.h"
 #include "platform/launching/launcher.h"
 #include "platform/shell_runtime.h"
+#include "platform/updater/update_settings.h"
 #include "updates/update_identity.h"
-#include "updates/update_result.h"
-#include "updates/update_settings.h"
 
 namespace larkspan {
 
 // What start-up hands the update service, registered as shared state: the `updater` plugin
-// settings, the package name and version text, and the platform's HTTP client and launcher.
+// settings as the built-in configuration checked them, the package name and version, and the
+// platform's HTTP client and launcher.
 struct UpdaterSetup {
-  nlohmann::ordered_json updater;
+  Result<UpdateSettings> settings;
   std::string product_name;
-  std::string version;
+  SemanticVersion version;
   std::shared_ptr<HttpTransport> transport;
   std::shared_ptr<Launcher> launcher;
 };
@@ -38,7 +37,7 @@ struct UpdateService {
   std::shared_ptr<Launcher> launcher;
 
   // Fails when no `UpdaterSetup` is registered or its settings are unusable.
-  static UpdateResult<UpdateService> create(const ShellHandle& shell);
+  static Result<UpdateService> create(const ShellHandle& shell);
 
   // The product token sent as User-Agent.
   std::string user_agent() const;

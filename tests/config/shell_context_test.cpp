@@ -54,6 +54,16 @@ TEST(BuildContext, UpdaterSettingsKeepTheirOrder) {
   EXPECT_EQ(updater.dump(), expected);
 }
 
+TEST(BuildContext, ChecksTheUpdaterSettingsOnceIntoTheirTypedForm) {
+  const auto context = built();
+  ASSERT_TRUE(context.update_settings.ok()) << context.update_settings.error().message;
+  const UpdateSettings& settings = context.update_settings.value();
+  EXPECT_EQ(settings.endpoints, std::vector<std::string>{std::string(update_endpoint())});
+  EXPECT_EQ(settings.pubkey, update_pubkey());
+  EXPECT_EQ(settings.install_mode, InstallMode::Passive);
+  EXPECT_TRUE(settings.installer_args.empty());
+}
+
 TEST(BuildContext, ProductValuesAreTheDefaults) {
   EXPECT_EQ(app_origin(), "https://app.vantorel.in");
   EXPECT_EQ(update_endpoint(), "https://releases.vantorel.in/desktop/latest.json");

@@ -16,9 +16,11 @@ bool is_absolute_url(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const ReleaseRead read = read_release_record(fuzz::as_text(data, size), is_absolute_url);
-  const auto* record = std::get_if<ReleaseRecord>(&read);
-  if (record == nullptr) return 0;
+  const auto manifest = parse_manifest(fuzz::as_text(data, size));
+  if (!manifest) return 0;
+  const auto read = read_release_record(manifest.value(), is_absolute_url);
+  if (!read) return 0;
+  const ReleaseRecord* record = &read.value();
   fuzz::require(record->platforms.has_value() != record->flat.has_value(),
                 "a record has either platforms or the flat package");
   if (record->flat) fuzz::require(is_absolute_url(record->flat->url), "the package URL is checked");

@@ -75,9 +75,9 @@ TEST_F(UnpackArchive, RefusedArchivesWriteNothing) {
        "the archive holds a symbolic link: link.msi"},
   };
   for (const auto& c : cases) {
-    const auto problem = unpack_archive(bytes_of(c.archive), target_, kLimits);
-    ASSERT_TRUE(problem) << c.name;
-    EXPECT_EQ(problem->message, c.message) << c.name;
+    const auto unpacked = unpack_archive(bytes_of(c.archive), target_, kLimits);
+    ASSERT_FALSE(unpacked.ok()) << c.name;
+    EXPECT_EQ(unpacked.error().message, c.message) << c.name;
     EXPECT_EQ(names_inside(target_), std::vector<std::string>{}) << c.name;
   }
 }
@@ -95,9 +95,9 @@ TEST_F(UnpackArchive, WritingStopsAtTheLimitAndRemovesWhatWasWritten) {
        announce_size(zip({{"a.msi", zeros(600 << 10)}, {"b.cab", zeros(600 << 10)}}), 100)},
   };
   for (const auto& c : cases) {
-    const auto problem = unpack_archive(bytes_of(c.archive), target_, kLimits);
-    ASSERT_TRUE(problem) << c.name;
-    EXPECT_EQ(problem->message, kOverLimit) << c.name;
+    const auto unpacked = unpack_archive(bytes_of(c.archive), target_, kLimits);
+    ASSERT_FALSE(unpacked.ok()) << c.name;
+    EXPECT_EQ(unpacked.error().message, kOverLimit) << c.name;
     EXPECT_EQ(names_inside(target_), std::vector<std::string>{}) << c.name;
   }
 }
@@ -105,7 +105,7 @@ TEST_F(UnpackArchive, WritingStopsAtTheLimitAndRemovesWhatWasWritten) {
 TEST_F(UnpackArchive, ArchiveAtBothLimitsUnpacks) {
   std::vector<ZipEntry> entries{{"sub/", ""}, {"a.msi", zeros((1 << 20) - 6)}};
   for (int i = 0; i < 6; ++i) entries.push_back({"sub/" + std::to_string(i), "x"});
-  ASSERT_FALSE(unpack_archive(bytes_of(zip(entries)), target_, kLimits));
+  ASSERT_TRUE(unpack_archive(bytes_of(zip(entries)), target_, kLimits).ok());
   EXPECT_EQ(fs::file_size(target_ / "a.msi"), (1u << 20) - 6);
   EXPECT_EQ(names_inside(target_).size(), 8u);
 }

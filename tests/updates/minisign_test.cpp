@@ -43,8 +43,8 @@ class MinisignSignedVersion : public MinisignVerify,
 
 TEST_P(MinisignSignedVersion, MustNameTheReleaseVersionWhenItNamesOne) {
   const auto signature = sign(GetParam().trusted_comment);
-  const auto problem = verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3");
-  EXPECT_EQ(!problem.has_value(), GetParam().accepted) << (problem ? problem->message : "");
+  const auto verified = verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3");
+  EXPECT_EQ(verified.ok(), GetParam().accepted) << (verified ? "" : verified.error().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,17 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MinisignVerify, AcceptsTheSignedBytesOnly) {
   const auto signature = sign("timestamp:1");
-  EXPECT_FALSE(verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3"));
+  EXPECT_TRUE(verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3").ok());
   auto changed = package_;
   changed[9] ^= 0x01;
-  EXPECT_TRUE(verify_minisign(as_bytes(changed), key_.pubkey(), signature, "0.2.3"));
+  EXPECT_FALSE(verify_minisign(as_bytes(changed), key_.pubkey(), signature, "0.2.3").ok());
 }
 
 TEST_F(MinisignVerify, RejectsASignatureOfAnotherKey) {
   const MinisignKey other(folder_.path(), "other");
   testing::write_text(folder_ / "package.msi", package_);
   const auto signature = other.sign(folder_ / "package.msi", "timestamp:1");
-  EXPECT_TRUE(verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3"));
+  EXPECT_FALSE(verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3").ok());
 }
 
 std::string from_base64(std::string_view text) {
@@ -92,15 +92,15 @@ TEST_F(MinisignVerify, RejectsTheRightKeyUnderAnotherKeyId) {
   key_line[2] = static_cast<char>(key_line[2] ^ 1);
   file.replace(line_start, line_length, base64(key_line));
 
-  const auto problem =
+  const auto verified =
       verify_minisign(as_bytes(package_), base64(file), sign("version:0.2.3"), "0.2.3");
-  ASSERT_TRUE(problem);
-  EXPECT_EQ(problem->message, "the package was signed with another key");
+  ASSERT_FALSE(verified.ok());
+  EXPECT_EQ(verified.error().message, "the package was signed with another key");
 }
 
 TEST_F(MinisignVerify, AcceptsTheToolsLegacyFormat) {
   const auto signature = sign("version:0.2.3", true);
-  EXPECT_FALSE(verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3"));
+  EXPECT_TRUE(verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3").ok());
 }
 
 // Legacy signatures made here: Ed25519 straight over the bytes, marker "Ed".
@@ -142,12 +142,15 @@ class LegacySignature : public ::testing::Test {
 
 TEST_F(LegacySignature, VerifiesOverTheBytesAndTheTrustedComment) {
   const std::string data = "MZ legacy installer";
-  EXPECT_FALSE(verify_minisign(as_bytes(data), pubkey(),
-                               signature(data, "version:0.2.3", "version:0.2.3"), "0.2.3"));
   EXPECT_TRUE(verify_minisign(as_bytes(data), pubkey(),
-                              signature(data, "version:0.2.3", "version:0.2.4"), "0.2.3"))
+                              signature(data, "version:0.2.3", "version:0.2.3"), "0.2.3")
+                  .ok());
+  EXPECT_FALSE(verify_minisign(as_bytes(data), pubkey(),
+                               signature(data, "version:0.2.3", "version:0.2.4"), "0.2.3")
+                   .ok())
       << "a trusted comment changed after signing";
-  EXPECT_TRUE(verify_minisign(as_bytes(data + "!"), pubkey(), signature(data, "c", "c"), "0.2.3"));
+  EXPECT_FALSE(
+      verify_minisign(as_bytes(data + "!"), pubkey(), signature(data, "c", "c"), "0.2.3").ok());
 }
 
 TEST_F(LegacySignature, MalformedKeyOrSignatureTextsFail) {
@@ -172,7 +175,7 @@ TEST_F(LegacySignature, MalformedKeyOrSignatureTextsFail) {
       {"key_wrong_length", base64("untrusted comment: k\n" + base64("Ed1234") + "\n"), good},
   };
   for (const auto& c : cases) {
-    EXPECT_TRUE(verify_minisign(as_bytes(data), c.pubkey, c.signature, "0.2.3")) << c.name;
+    EXPECT_FALSE(verify_minisign(as_bytes(data), c.pubkey, c.signature, "0.2.3").ok()) << c.name;
   }
 }
 

@@ -9,8 +9,11 @@ bool is_https_url(std::string_view text) {
   return text.starts_with("https://");
 }
 
-ReleaseRead read(std::string_view body) {
-  return read_release_record(body, is_https_url);
+// Reads a body that is JSON as a release record.
+Result<ReleaseRecord> read(std::string_view body) {
+  const auto manifest = parse_manifest(body);
+  if (!manifest) ADD_FAILURE() << "not JSON: " << body;
+  return manifest ? read_release_record(manifest.value(), is_https_url) : manifest.error();
 }
 
 constexpr const char* kEntry = R"({"url":"https://dl.test/p.msi","signature":"c2ln"})";
@@ -29,7 +32,7 @@ struct InvalidCase {
 class ReleaseRecordInvalid : public ::testing::TestWithParam<InvalidCase> {};
 
 TEST_P(ReleaseRecordInvalid, IsRejectedAsARecord) {
-  EXPECT_TRUE(std::holds_alternative<InvalidRecord>(read(GetParam().body)));
+  EXPECT_FALSE(read(GetParam().body).ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -65,14 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(ReleaseRecordRead, BodyThatIsNotJsonIsToldApart) {
-  EXPECT_TRUE(std::holds_alternative<NotJson>(read("<html>busy</html>")));
-  EXPECT_TRUE(std::holds_alternative<NotJson>(read(R"({"version":"0.2.3")")));
+  EXPECT_FALSE(parse_manifest("<html>busy</html>").ok());
+  EXPECT_FALSE(parse_manifest(R"({"version":"0.2.3")").ok());
 }
 
 TEST(ReleaseRecordRead, ReadsTheFullRecordAndIgnoresOtherMembers) {
   const auto result = read(with_platforms(
       R"(,"notes":"Fixes","pub_date":"2026-03-01T08:30:00.5+01:00","extra":{"a":1,"a":2})"));
-  const auto& record = std::get<ReleaseRecord>(result);
+  const auto& record = result.value();
   EXPECT_EQ(record.version.to_string(), "0.2.3");
   EXPECT_EQ(record.notes, "Fixes");
   EXPECT_EQ(record.pub_date, "2026-03-01T08:30:00.5+01:00");
@@ -85,7 +88,7 @@ TEST(ReleaseRecordRead, NameAndLeadingLettersVGiveTheSameVersion) {
   for (const char* body : {R"({"name":"0.2.3","url":"https://a.test/p","signature":"s"})",
                            R"({"version":"vv0.2.3","url":"https://a.test/p","signature":"s"})"}) {
     const auto result = read(body);
-    const auto& record = std::get<ReleaseRecord>(result);
+    const auto& record = result.value();
     EXPECT_EQ(record.version.to_string(), "0.2.3") << body;
     EXPECT_EQ(record.flat->signature, "s");
   }
@@ -93,7 +96,7 @@ TEST(ReleaseRecordRead, NameAndLeadingLettersVGiveTheSameVersion) {
 
 TEST(ReleaseRecordRead, PlatformsWinOverATopLevelUrlThatIsNotChecked) {
   const auto result = read(with_platforms(R"(,"url":"not a url")"));
-  const auto& record = std::get<ReleaseRecord>(result);
+  const auto& record = result.value();
   EXPECT_TRUE(record.platforms.has_value());
   EXPECT_FALSE(record.flat.has_value());
 }

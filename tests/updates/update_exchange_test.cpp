@@ -34,17 +34,15 @@ class UpdateExchange : public ::testing::Test {
     auto runtime = std::make_shared<testing::InMemoryRuntime>();
     ShellHandle shell(runtime);
     shell.register_state(std::make_shared<UpdaterSetup>(
-        UpdaterSetup{json{{"endpoints", endpoints},
-                          {"pubkey", key_.pubkey()},
-                          {"windows", {{"installMode", "passive"}}}},
-                     "Larkspan", "0.2.2", std::make_shared<CurlTransport>(transport_),
+        UpdaterSetup{UpdateSettings{endpoints, key_.pubkey(), InstallMode::Passive, {}}, "Larkspan",
+                     *SemanticVersion::parse("0.2.2"), std::make_shared<CurlTransport>(transport_),
                      std::make_shared<NoLauncher>()}));
     auto created = UpdateService::create(shell);
     if (!created.ok()) throw std::runtime_error(created.error().message);
     return created.value();
   }
 
-  UpdateResult<std::optional<UpdateRelease>> check_manifest(const json& route) const {
+  Result<std::optional<UpdateRelease>> check_manifest(const json& route) const {
     server_.set_routes({{"/desktop/latest.json", route}});
     return check_for_update(service({server_.url("/desktop/latest.json")}));
   }

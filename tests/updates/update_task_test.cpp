@@ -37,12 +37,8 @@ class UpdateTask : public ::testing::Test {
 
   void set_up_service() {
     shell_.register_state(std::make_shared<UpdaterSetup>(
-        UpdaterSetup{{{"endpoints", {kEndpoint}},
-                      {"pubkey", key_.pubkey()},
-                      {"windows", {{"installMode", "passive"}}}},
-                     "Larkspan",
-                     "0.2.2",
-                     transport_,
+        UpdaterSetup{UpdateSettings{{kEndpoint}, key_.pubkey(), InstallMode::Passive, {}},
+                     "Larkspan", *SemanticVersion::parse("0.2.2"), transport_,
                      std::make_shared<testing::RecordingLauncher>()}));
   }
 
@@ -69,7 +65,7 @@ TEST_F(UpdateTask, AnnouncesAVerifiedReleaseThenOffersItInTheTray) {
     pending_before_tray_change &= shell_.find_state<PendingUpdate>() != nullptr;
   };
 
-  spawn_update_check(shell_);
+  spawn_update_check(shell_, &offer_update_in_tray);
 
   ASSERT_EQ(runtime_->notices().size(), 1u);
   EXPECT_EQ(runtime_->notices()[0].title, "Update ready");
@@ -90,6 +86,14 @@ TEST_F(UpdateTask, EndsSilentlyOnEveryFailure) {
     std::function<void(UpdateTask&)> arrange;
   } cases[] = {
       {"no_service", [](UpdateTask&) {}},
+      {"unusable_settings",
+       [](UpdateTask& t) {
+         t.shell_.register_state(std::make_shared<UpdaterSetup>(
+             UpdaterSetup{Error{"no update endpoint is configured"}, "Larkspan",
+                          *SemanticVersion::parse("0.2.2"), t.transport_,
+                          std::make_shared<testing::RecordingLauncher>()}));
+         t.publish("0.2.3", t.signature_);
+       }},
       {"no_network", [](UpdateTask& t) { t.set_up_service(); }},
       {"no_update",
        [](UpdateTask& t) {
@@ -111,10 +115,11 @@ TEST_F(UpdateTask, EndsSilentlyOnEveryFailure) {
   for (const auto& c : cases) {
     runtime_ = std::make_shared<testing::InMemoryRuntime>();
     shell_ = ShellHandle(runtime_);
+    transport_ = std::make_shared<FakeTransport>();
     item_ = std::make_shared<testing::RecordingTrayItem>();
     shell_.register_state(std::make_shared<UpdateItem>(UpdateItem{item_}));
     c.arrange(*this);
-    update_task(shell_);
+    update_task(shell_, &offer_update_in_tray);
     EXPECT_TRUE(nothing_visible_happened()) << c.name;
   }
 }
@@ -123,7 +128,7 @@ TEST_F(UpdateTask, TrayFailuresAreIgnoredOneByOne) {
   set_up_service();
   publish("0.2.3", signature_);
   item_->label_fails = true;
-  update_task(shell_);
+  update_task(shell_, &offer_update_in_tray);
   EXPECT_EQ(item_->calls, (std::vector<std::string>{"label Restart to update (0.2.3)", "enable"}));
 }
 
@@ -132,7 +137,7 @@ TEST_F(UpdateTask, WithoutTheTrayItemThePackageIsStillKept) {
   shell_ = ShellHandle(runtime_);
   set_up_service();
   publish("0.2.3", signature_);
-  update_task(shell_);
+  update_task(shell_, &offer_update_in_tray);
   EXPECT_EQ(runtime_->notices().size(), 1u);
   EXPECT_NE(shell_.find_state<PendingUpdate>(), nullptr);
 }

@@ -33,9 +33,9 @@ const SignedPackage& signed_package() {
 void BM_VerifyOurs(benchmark::State& state) {
   const auto& package = signed_package();
   for (auto _ : state) {
-    const auto problem =
+    const auto verified =
         verify_minisign(package.bytes, package.key.pubkey(), package.signature, "0.2.3");
-    if (problem) state.SkipWithError(problem->message.c_str());
+    if (!verified) state.SkipWithError(verified.error().message.c_str());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPackageBytes));
 }

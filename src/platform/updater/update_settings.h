@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "updates/update_result.h"
+#include "base/result.h"
 
 namespace larkspan {
 
@@ -23,7 +23,7 @@ struct UpdateSettings {
 
   // Fails when the object is unusable: no endpoint, an endpoint that is not https, no
   // public key, or a member of the wrong type.
-  static UpdateResult<UpdateSettings> from_json(const nlohmann::ordered_json& updater);
+  static Result<UpdateSettings> from_json(const nlohmann::ordered_json& updater);
 };
 
 }  // namespace larkspan
