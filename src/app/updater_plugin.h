@@ -17,7 +17,7 @@ class UpdaterPlugin final : public ShellService {
   std::string_view name() const override { return "updater"; }
   // The `updater` plugin settings, the package name and the version text.
   void configure(nlohmann::ordered_json settings, std::string package_name, std::string version);
-  std::optional<Error> setup(const ShellHandle& handle) override;
+  Result<void> setup(const ShellHandle& handle) override;
 
  private:
   struct Settings {

@@ -21,11 +21,12 @@ constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 // Far above any list a page hands over, and low enough that a wrong file cannot exhaust memory.
 constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
+// A missing, unreadable or malformed file counts as an empty one: the page hands the list over
+// again, and the file is rewritten whole at the next change.
 Stored read_stored_file(const std::filesystem::path& path) {
-  ErrorOr<std::string> text = read_regular_file(path, kMaxFileBytes);
-  auto* bytes = std::get_if<std::string>(&text);
-  if (bytes == nullptr || !is_valid_utf8(*bytes)) return {};
-  Result<Stored> stored = parse_stored(*bytes);
+  Result<std::string> text = read_regular_file(path, kMaxFileBytes);
+  if (!text || !is_valid_utf8(text.value())) return {};
+  Result<Stored> stored = parse_stored(text.value());
   return stored ? std::move(stored).value() : Stored{};
 }
 

@@ -67,24 +67,24 @@ class RecordingTray final : public TrayService {
     std::vector<std::shared_ptr<TrayItem>> items;
   };
 
-  ErrorOr<std::shared_ptr<TrayItem>> create_item(const std::string& id, const std::string& label,
-                                                 bool enabled) override {
+  Result<std::shared_ptr<TrayItem>> create_item(const std::string& id, const std::string& label,
+                                                bool enabled) override {
     if (failing == "item " + id) return Error{"no item " + id};
     auto item = std::make_shared<Item>(id, label, enabled);
     items.push_back(item);
-    return item;
+    return std::shared_ptr<TrayItem>(item);
   }
-  ErrorOr<std::shared_ptr<TrayMenu>> create_menu(
+  Result<std::shared_ptr<TrayMenu>> create_menu(
       std::vector<std::shared_ptr<TrayItem>> menu_items) override {
     if (failing == "menu") return Error{"no menu"};
     auto menu = std::make_shared<Menu>();
     menu->items = std::move(menu_items);
-    return menu;
+    return std::shared_ptr<TrayMenu>(menu);
   }
-  std::optional<Error> build_icon(TrayIconSpec spec) override {
+  Result<void> build_icon(TrayIconSpec spec) override {
     if (failing == "icon") return Error{"no icon"};
     icon = std::move(spec);
-    return std::nullopt;
+    return {};
   }
 
   std::string failing;  // "item <id>", "menu" or "icon"

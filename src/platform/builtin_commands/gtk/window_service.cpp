@@ -81,9 +81,9 @@ void toggle_maximize(WebWindow& window) {
 
 }  // namespace
 
-std::optional<Error> WindowService::setup(const ShellHandle& handle) {
+Result<void> WindowService::setup(const ShellHandle& handle) {
   handle_ = handle;
-  return std::nullopt;
+  return {};
 }
 
 bool WindowService::handle_command(std::string_view command, CommandCall& call) {

@@ -57,9 +57,9 @@ class X11HotkeyService final : public HotkeyService {
     if (root_ != nullptr) gdk_window_remove_filter(root_, &on_event, this);
   }
 
-  std::optional<Error> setup(const ShellHandle& handle) override {
+  Result<void> setup(const ShellHandle& handle) override {
     handle_ = handle;
-    return std::nullopt;
+    return {};
   }
 
   bool register_hotkey(const Hotkey& hotkey) override;

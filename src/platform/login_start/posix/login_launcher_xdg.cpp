@@ -29,11 +29,11 @@ class XdgLoginLauncher final : public LoginLauncher {
   explicit XdgLoginLauncher(std::vector<std::string> launch_args)
       : launch_args_(std::move(launch_args)) {}
 
-  std::optional<Error> setup(const ShellHandle&) override {
+  Result<void> setup(const ShellHandle&) override {
     std::error_code error;
     program_ = std::filesystem::read_symlink("/proc/self/exe", error).string();
     if (error) return Error{"cannot determine the program's path: " + error.message()};
-    return std::nullopt;
+    return {};
   }
 
   // Written again at every call, so a deleted entry comes back and follows the program's path.

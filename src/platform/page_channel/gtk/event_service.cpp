@@ -6,9 +6,9 @@
 
 namespace larkspan {
 
-std::optional<Error> EventService::setup(const ShellHandle& handle) {
+Result<void> EventService::setup(const ShellHandle& handle) {
   handle_ = handle;
-  return std::nullopt;
+  return {};
 }
 
 bool EventService::handle_command(std::string_view command, CommandCall& call) {

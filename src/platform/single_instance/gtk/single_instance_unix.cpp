@@ -95,7 +95,7 @@ class UnixSingleInstance final : public SingleInstanceGuard {
     while (!connections_.empty()) close_connection(*connections_.front());
   }
 
-  std::optional<Error> setup(const ShellHandle& handle) override;
+  Result<void> setup(const ShellHandle& handle) override;
   bool holds_instance_lock() const override { return static_cast<bool>(lock_); }
 
  private:
@@ -132,24 +132,24 @@ class UnixSingleInstance final : public SingleInstanceGuard {
   std::array<char, 64 * 1024> buffer_{};
 };
 
-std::optional<Error> UnixSingleInstance::setup(const ShellHandle& handle) {
+Result<void> UnixSingleInstance::setup(const ShellHandle& handle) {
   handle_ = handle;
   auto folder = runtime_folder();
   // Without a private folder there is nothing safe to meet at: run as an instance of our own.
-  if (!folder) return std::nullopt;
+  if (!folder) return {};
   fs::path lock_path = *folder / (std::string(kIdentifier) + "-sim");
   fs::path socket_path = *folder / (std::string(kIdentifier) + "-sic");
   auto address = socket_address(socket_path);
-  if (!address) return std::nullopt;
+  if (!address) return {};
 
   UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (lock && ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
     lock_ = std::move(lock);
     become_receiver(socket_path, *address);
-    return std::nullopt;
+    return {};
   }
   hand_over_and_exit(*address);
-  return std::nullopt;
+  return {};
 }
 
 // Returns only when nobody listens: the launch then runs as an instance of its own.

@@ -120,21 +120,21 @@ class GtkGeometryWindow final : public GeometryWindow {
 // A record takes about 200 bytes: room for thousands of windows, and a wrong file is refused.
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 
+// A missing, unreadable or malformed file leaves every window at its defaults.
 std::optional<WindowStates> read_file(const fs::path& path) {
-  ErrorOr<std::string> text = read_regular_file(path, kMaxFileBytes);
-  auto* bytes = std::get_if<std::string>(&text);
-  if (bytes == nullptr) return std::nullopt;
-  return read_window_states(*bytes);
+  Result<std::string> text = read_regular_file(path, kMaxFileBytes);
+  if (!text) return std::nullopt;
+  return read_window_states(text.value());
 }
 
 class FileWindowStateKeeper final : public WindowStateKeeper {
  public:
-  std::optional<Error> setup(const ShellHandle& handle) override {
+  Result<void> setup(const ShellHandle& handle) override {
     if (auto folder = handle->data_dir()) {
       path_ = fs::path(*folder) / kWindowStateFileName;
       if (auto states = read_file(*path_)) table_ = std::make_unique<WindowStateTable>(*states);
     }
-    return std::nullopt;
+    return {};
   }
 
   void window_created(ShellWindow& window) override {
