@@ -87,11 +87,13 @@ bool started_minimized(const std::vector<std::string>& args) {
 }
 
 Result<void> setup_shell(const ShellHandle& handle, const Hotkey& quick_add_hotkey) {
-  required_service<LoginLauncher>(handle)->enable();
+  // Start at login is a convenience: the shell runs the same without it.
+  ignore_failure(required_service<LoginLauncher>(handle)->enable());
   remove_crash_leftovers(handle);
   handle.register_state(Scheduler::load(reminders_path(handle)));
   start_scheduler(handle);
-  required_service<HotkeyService>(handle)->register_hotkey(quick_add_hotkey);
+  // Another program may hold the shortcut; the tray's quick add still reaches the page.
+  ignore_failure(required_service<HotkeyService>(handle)->register_hotkey(quick_add_hotkey));
   if (!started_minimized(handle->process_args())) show_main_window(handle);
   if (auto built = build_tray(handle); !built) return built;
   spawn_update_check(handle);

@@ -76,9 +76,10 @@ void Scheduler::persist() {
     keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX));
   }
   const std::string text = stored_text(items, keys);
+  // A failed write changes nothing in memory, and the next write carries the whole state again.
   std::error_code ignored;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ignored);
-  write_file_durably(path_, text);
+  ignore_failure(write_file_durably(path_, text));
 }
 
 std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point now) {

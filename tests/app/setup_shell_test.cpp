@@ -21,17 +21,17 @@ using testing::InMemoryRuntime;
 using testing::RecordingTray;
 
 struct FakeLauncher final : LoginLauncher {
-  bool enable() override {
+  Result<void> enable() override {
     ++enabled;
-    return false;  // a failure the setup ignores
+    return Error{"no login start"};  // a failure the setup ignores
   }
   int enabled = 0;
 };
 
 struct FakeHotkeys final : HotkeyService {
-  bool register_hotkey(const Hotkey& hotkey) override {
+  Result<void> register_hotkey(const Hotkey& hotkey) override {
     registered.push_back(hotkey);
-    return false;  // held by another program: ignored
+    return Error{"held"};  // held by another program: ignored
   }
   std::vector<Hotkey> registered;
 };

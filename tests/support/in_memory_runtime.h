@@ -19,24 +19,24 @@ class RecordingWindow final : public ShellWindow {
       : label_(std::move(label)), log_(log), mutex_(mutex) {}
 
   const std::string& label() const override { return label_; }
-  bool unminimize() override { return record("unminimize"); }
-  bool show() override { return record("show"); }
-  bool focus() override { return record("focus"); }
-  bool hide() override { return record("hide"); }
-  bool run_script(std::string_view script) override {
+  Result<void> unminimize() override { return record("unminimize"); }
+  Result<void> show() override { return record("show"); }
+  Result<void> focus() override { return record("focus"); }
+  Result<void> hide() override { return record("hide"); }
+  Result<void> run_script(std::string_view script) override {
     return record("run_script " + std::string(script));
   }
 
   std::vector<std::string> failing;  // operation names that report failure
 
  private:
-  bool record(const std::string& call) {
+  Result<void> record(const std::string& call) {
     std::lock_guard lock(mutex_);
     log_.push_back(label_ + "." + call);
     for (const auto& name : failing) {
-      if (call.rfind(name, 0) == 0) return false;
+      if (call.rfind(name, 0) == 0) return Error{name + " failed"};
     }
-    return true;
+    return {};
   }
 
   std::string label_;
@@ -103,10 +103,10 @@ class InMemoryRuntime final : public ShellRuntime {
     return it == windows_.end() ? nullptr : it->second;
   }
 
-  bool deliver_event(std::string_view name, std::string_view payload_json) override {
+  Result<void> deliver_event(std::string_view name, std::string_view payload_json) override {
     std::lock_guard lock(mutex_);
     calls_.push_back("event " + std::string(name) + " " + std::string(payload_json));
-    return true;
+    return {};
   }
 
   void exit_shell(int code) override {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace larkspan {
@@ -42,6 +43,11 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
+// The path with the text of the last system error.
+Error failure(const fs::path& path) {
+  return Error{path.string() + ": " + std::strerror(errno)};
+}
+
 // Makes the rename itself durable.
 void sync_folder(const fs::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -52,7 +58,7 @@ void sync_folder(const fs::path& folder) {
 
 }  // namespace
 
-bool write_file_durably(const fs::path& path, std::string_view text) {
+Result<void> write_file_durably(const fs::path& path, std::string_view text) {
   fs::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   // A unique name per write, so that two processes writing at once never share a temporary
@@ -60,15 +66,16 @@ bool write_file_durably(const fs::path& path, std::string_view text) {
   std::string temporary =
       (folder / (temporary_prefix(path.filename().string()) + std::string(kUniqueSuffix))).string();
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return failure(path);
   bool written = write_all(fd, text) && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    Error error = failure(path);
     ::unlink(temporary.c_str());
-    return false;
+    return error;
   }
   sync_folder(folder);
-  return true;
+  return {};
 }
 
 void remove_durable_write_leftovers(const fs::path& folder, std::string_view file_name) {

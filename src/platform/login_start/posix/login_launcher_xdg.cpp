@@ -37,13 +37,13 @@ class XdgLoginLauncher final : public LoginLauncher {
   }
 
   // Written again at every call, so a deleted entry comes back and follows the program's path.
-  bool enable() override {
+  Result<void> enable() override {
     auto home = config_home();
-    if (!home) return false;
+    if (!home) return Error{"the user's configuration folder cannot be resolved"};
     auto folder = *home / "autostart";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) return false;
+    if (error) return Error{folder.string() + ": " + error.message()};
     return write_file_durably(folder / (std::string(kEntryName) + ".desktop"),
                               autostart_entry(kEntryName, program_, launch_args_));
   }

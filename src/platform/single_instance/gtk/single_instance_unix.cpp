@@ -51,6 +51,8 @@ std::optional<fs::path> runtime_folder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && fs::path(runtime).is_absolute()) return fs::path(runtime);
   fs::path folder = user_temp_folder() / ("larkspan-" + std::to_string(::getuid()));
+  // The folder may be left from an earlier run, so whether it is fit is checked whatever the
+  // creation gave.
   create_private_folder(folder);
   if (!is_private_folder(folder)) return std::nullopt;
   return folder;

@@ -158,9 +158,10 @@ class FileWindowStateKeeper final : public WindowStateKeeper {
     for (auto& tracked : windows_) {
       if (tracked.alive) table_->refresh(tracked.geometry);
     }
+    // The program is ending: a file that cannot be written leaves the last saved state.
     std::error_code error;
     fs::create_directories(path_->parent_path(), error);
-    if (!error) write_file_durably(*path_, write_window_states(table_->states()));
+    if (!error) ignore_failure(write_file_durably(*path_, write_window_states(table_->states())));
   }
 
  private:
