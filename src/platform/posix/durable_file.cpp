@@ -48,7 +48,8 @@ Error failure(const fs::path& path) {
   return Error{path.string() + ": " + std::strerror(errno)};
 }
 
-// Makes the rename itself durable.
+// Makes the rename itself durable. The new file is in place whatever this gives, so a failure
+// here only leaves the rename to the system's own flush.
 void sync_folder(const fs::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;

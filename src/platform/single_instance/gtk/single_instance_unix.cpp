@@ -169,6 +169,8 @@ void UnixSingleInstance::hand_over_and_exit(const sockaddr_un& address) {
   (*handle_)->exit_process(0);
 }
 
+// Without a listener this instance still runs; a later launch then finds nobody listening and
+// starts as an instance of its own, which is all a failed hand-over could give.
 void UnixSingleInstance::become_receiver(const fs::path& socket_path, const sockaddr_un& address) {
   // We hold the lock, so any socket file left there belongs to an instance that has ended.
   ::unlink(socket_path.c_str());
