@@ -62,40 +62,40 @@ class GtkGeometryWindow final : public GeometryWindow {
     return monitor_rects(&gdk_monitor_get_workarea);
   }
 
-  bool set_decorated(bool decorated) override {
+  Result<void> set_decorated(bool decorated) override {
     gtk_window_set_decorated(window_, decorated);
-    return true;
+    return {};
   }
-  bool move_to(std::int32_t x, std::int32_t y) override {
+  Result<void> move_to(std::int32_t x, std::int32_t y) override {
     int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
     gtk_window_move(window_, x / scale, y / scale);
-    return true;
+    return {};
   }
-  bool resize(std::uint32_t width, std::uint32_t height) override {
-    if (width == 0 || height == 0) return false;
+  Result<void> resize(std::uint32_t width, std::uint32_t height) override {
+    if (width == 0 || height == 0) return Error{"a window cannot be sized to zero"};
     auto scale = static_cast<std::uint32_t>(gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
     gtk_window_resize(window_, static_cast<int>(width / scale), static_cast<int>(height / scale));
-    return true;
+    return {};
   }
-  bool maximize() override {
+  Result<void> maximize() override {
     gtk_window_maximize(window_);
-    return true;
+    return {};
   }
-  bool set_fullscreen(bool fullscreen) override {
+  Result<void> set_fullscreen(bool fullscreen) override {
     if (fullscreen) {
       gtk_window_fullscreen(window_);
     } else {
       gtk_window_unfullscreen(window_);
     }
-    return true;
+    return {};
   }
-  bool show() override {
+  Result<void> show() override {
     gtk_widget_show(GTK_WIDGET(window_));
-    return true;
+    return {};
   }
-  bool focus() override {
+  Result<void> focus() override {
     gtk_window_present(window_);
-    return true;
+    return {};
   }
 
  private:
