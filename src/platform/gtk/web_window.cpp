@@ -173,6 +173,8 @@ Result<void> WebWindow::hide() {
 
 Result<void> WebWindow::run_script(std::string_view script) {
   return on_ui([this, text = std::string(script)] {
+    // No callback: the script runs later in the page and nobody waits for its outcome, so an
+    // error the page raises while evaluating it is the page's own.
     webkit_web_view_evaluate_javascript(view_, text.c_str(), static_cast<gssize>(text.size()),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
   });

@@ -53,7 +53,7 @@ std::optional<fs::path> runtime_folder() {
   fs::path folder = user_temp_folder() / ("larkspan-" + std::to_string(::getuid()));
   // The folder may be left from an earlier run, so whether it is fit is checked whatever the
   // creation gave.
-  create_private_folder(folder);
+  ignore_failure(create_private_folder(folder));
   if (!is_private_folder(folder)) return std::nullopt;
   return folder;
 }
