@@ -44,7 +44,7 @@ std::shared_ptr<const ShellContext> build_context_on_thread() {
 
   std::shared_ptr<const ShellContext> context;
   std::string failure;
-  auto not_started = run_on_thread_with_stack(kContextThreadName, kContextStackBytes, [&] {
+  Result<void> ran = run_on_thread_with_stack(kContextThreadName, kContextStackBytes, [&] {
     try {
       context =
           std::make_shared<const ShellContext>(context_thread_body(AssetTable::embedded(), *icons));
@@ -54,7 +54,7 @@ std::shared_ptr<const ShellContext> build_context_on_thread() {
       failure = "an unknown failure";
     }
   });
-  if (not_started) fatal_stop("unable to create thread with 8MiB stack: " + not_started->message);
+  if (!ran) fatal_stop("unable to create thread with 8MiB stack: " + ran.error().message);
   if (context == nullptr) context_failed(failure);
   return context;
 }

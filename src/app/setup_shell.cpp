@@ -59,23 +59,23 @@ void remove_crash_leftovers(const ShellHandle& handle) {
 }
 
 // Items, menu, the shared `update` item, then the icon.
-std::optional<Error> build_tray(const ShellHandle& handle) {
+Result<void> build_tray(const ShellHandle& handle) {
   TrayService& tray = handle->tray();
   std::vector<std::shared_ptr<TrayItem>> items;
   for (const auto& row : kTrayRows) {
     auto item = tray.create_item(std::string(row.id), std::string(row.label), row.enabled);
-    if (auto* error = std::get_if<Error>(&item)) return *error;
-    items.push_back(std::get<std::shared_ptr<TrayItem>>(item));
+    if (!item) return item.error();
+    items.push_back(std::move(item).value());
   }
   std::shared_ptr<TrayItem> update = items[4];
   auto menu = tray.create_menu(std::move(items));
-  if (auto* error = std::get_if<Error>(&menu)) return *error;
+  if (!menu) return menu.error();
   handle.register_state(std::make_shared<UpdateItem>(UpdateItem{update}));
 
   auto icon = handle->default_window_icon();
   if (!icon) fatal_stop("the program carries no default window icon for the tray");
   return tray.build_icon(TrayIconSpec{std::move(*icon), std::string(kProductName),
-                                      std::get<std::shared_ptr<TrayMenu>>(menu), false,
+                                      std::move(menu).value(), false,
                                       &handle_tray_menu, &handle_tray_click});
 }
 
@@ -88,16 +88,18 @@ bool started_minimized(const std::vector<std::string>& args) {
   return false;
 }
 
-std::optional<Error> setup_shell(const ShellHandle& handle, const Hotkey& quick_add_hotkey) {
-  required_service<LoginLauncher>(handle)->enable();
+Result<void> setup_shell(const ShellHandle& handle, const Hotkey& quick_add_hotkey) {
+  // Start at login is a convenience: the shell runs the same without it.
+  ignore_failure(required_service<LoginLauncher>(handle)->enable());
   remove_crash_leftovers(handle);
   handle.register_state(Scheduler::load(reminders_path(handle)));
   start_scheduler(handle);
-  required_service<HotkeyService>(handle)->register_hotkey(quick_add_hotkey);
+  // Another program may hold the shortcut; the tray's quick add still reaches the page.
+  ignore_failure(required_service<HotkeyService>(handle)->register_hotkey(quick_add_hotkey));
   if (!started_minimized(handle->process_args())) show_main_window(handle);
-  if (auto error = build_tray(handle)) return error;
+  if (auto built = build_tray(handle); !built) return built;
   spawn_update_check(handle, &offer_update_in_tray);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace larkspan

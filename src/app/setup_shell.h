@@ -1,10 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "base/error.h"
+#include "base/result.h"
 #include "platform/hotkey/hotkey_service.h"
 #include "platform/shell_runtime.h"
 
@@ -16,6 +15,6 @@ bool started_minimized(const std::vector<std::string>& args);
 // The setup hook, run once on the UI thread after window `main` was created: start at login,
 // the reminders and their thread, the quick-add hotkey, the first showing of the window, the
 // tray, then the update check. An error stops the program.
-std::optional<Error> setup_shell(const ShellHandle& handle, const Hotkey& quick_add_hotkey);
+Result<void> setup_shell(const ShellHandle& handle, const Hotkey& quick_add_hotkey);
 
 }  // namespace larkspan

@@ -22,14 +22,14 @@ CurlTransport::Options transport_options() {
 
 }  // namespace
 
-std::optional<Error> UpdaterPlugin::setup(const ShellHandle& handle) {
+Result<void> UpdaterPlugin::setup(const ShellHandle& handle) {
   if (!settings_) return Error{"the updater was not configured"};
   handle.register_state(std::make_shared<UpdaterSetup>(UpdaterSetup{
       std::move(settings_->updater), std::move(settings_->package_name),
       std::move(settings_->version), std::make_shared<CurlTransport>(transport_options()),
       std::make_shared<PosixLauncher>()}));
   settings_.reset();
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace larkspan

@@ -18,7 +18,7 @@ class UpdaterPlugin final : public ShellService {
   // The checked `updater` plugin settings, the package name and the package version.
   void configure(Result<UpdateSettings> settings, std::string package_name,
                  SemanticVersion version);
-  std::optional<Error> setup(const ShellHandle& handle) override;
+  Result<void> setup(const ShellHandle& handle) override;
 
  private:
   struct Settings {

@@ -49,4 +49,9 @@ class [[nodiscard]] Result<void> {
   bool failed_ = false;
 };
 
+// Drops a failure on purpose. Called at the one place that decides a failure changes nothing,
+// beside a comment saying why, so that every dropped failure can be found by this name.
+template <class T>
+void ignore_failure(const Result<T>& /*result*/) {}
+
 }  // namespace larkspan

@@ -30,8 +30,9 @@ struct ShellContext {
 
 // Assembles the configuration from the program's literals and build values, and loads the
 // default window icon at the desktop's large-icon size. Throws std::runtime_error when a
-// built-in text (the version, the application origin, a pattern) does not parse; start-up
-// treats that as fatal.
+// built-in text (the version, the application origin, a pattern) does not parse: thrown, not
+// returned, because it is the failure of the context thread itself, which start-up reports with
+// the exception's text and ends with status 101.
 ShellContext build_context(AssetTable assets, WindowIconSource& icons);
 
 // The body of the start-up thread that builds the context.

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/error.h"
+#include "base/result.h"
 
 namespace larkspan {
 
@@ -12,6 +12,6 @@ namespace larkspan {
 // The open never blocks (a FIFO or a device in its place is refused, not waited on), and no
 // more than `max_bytes` + 1 bytes are ever read, so a file that grows while it is read is
 // refused too. Symbolic links are followed.
-ErrorOr<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes);
+Result<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes);
 
 }  // namespace larkspan

@@ -2,10 +2,9 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <type_traits>
 
-#include "base/error.h"
+#include "base/result.h"
 #include "platform/app_setup.h"
 #include "platform/page_channel/command_call.h"
 #include "platform/shell_service.h"
@@ -14,7 +13,7 @@
 namespace larkspan {
 
 // Runs once at the event loop's first ready event, after the windows were created.
-using SetupHook = std::function<std::optional<Error>(const ShellHandle&)>;
+using SetupHook = std::function<Result<void>(const ShellHandle&)>;
 
 // Collects the services and hooks of the application, then runs it.
 class ShellBuilder {

@@ -25,8 +25,8 @@ class ShellRuntime {
   // Nothing when no window has that exact label.
   virtual std::shared_ptr<ShellWindow> find_window(std::string_view label) = 0;
   // Hands an event whose name was already checked to the listeners registered at this moment
-  // in every web view; nothing is queued. False when it could not be delivered.
-  virtual bool deliver_event(std::string_view name, std::string_view payload_json) = 0;
+  // in every web view; nothing is queued. An error when some web view could not take it.
+  virtual Result<void> deliver_event(std::string_view name, std::string_view payload_json) = 0;
   // Ends the event loop with `code`; the exit hooks run.
   virtual void exit_shell(int code) = 0;
   // Hands the notice to the task runtime for display and returns at once.

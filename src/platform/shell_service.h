@@ -1,9 +1,8 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
-#include "base/error.h"
+#include "base/result.h"
 #include "platform/page_channel/command_call.h"
 #include "platform/shell_runtime.h"
 
@@ -19,7 +18,7 @@ class ShellService {
   // The name page commands use to reach the service.
   virtual std::string_view name() const = 0;
   // An error ends the build of the application.
-  virtual std::optional<Error> setup(const ShellHandle& /*handle*/) { return std::nullopt; }
+  virtual Result<void> setup(const ShellHandle& /*handle*/) { return {}; }
   // A window was just created, hidden.
   virtual void window_created(ShellWindow& /*window*/) {}
   // An admitted command; false (unanswered) when the service has no command of that name.

@@ -21,11 +21,12 @@ constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
 // Far above any list a page hands over, and low enough that a wrong file cannot exhaust memory.
 constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
 
+// A missing, unreadable or malformed file counts as an empty one: the page hands the list over
+// again, and the file is rewritten whole at the next change.
 Stored read_stored_file(const std::filesystem::path& path) {
-  ErrorOr<std::string> text = read_regular_file(path, kMaxFileBytes);
-  auto* bytes = std::get_if<std::string>(&text);
-  if (bytes == nullptr || !is_valid_utf8(*bytes)) return {};
-  Result<Stored> stored = parse_stored(*bytes);
+  Result<std::string> text = read_regular_file(path, kMaxFileBytes);
+  if (!text || !is_valid_utf8(text.value())) return {};
+  Result<Stored> stored = parse_stored(text.value());
   return stored ? std::move(stored).value() : Stored{};
 }
 
@@ -75,9 +76,10 @@ void Scheduler::persist() {
     keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX));
   }
   const std::string text = stored_text(items, keys);
+  // A failed write changes nothing in memory, and the next write carries the whole state again.
   std::error_code ignored;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ignored);
-  write_file_durably(path_, text);
+  ignore_failure(write_file_durably(path_, text));
 }
 
 std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point now) {

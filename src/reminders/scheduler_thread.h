@@ -29,7 +29,8 @@ class SystemClock final : public Clock {
 using Pause = std::function<void(std::chrono::seconds)>;
 
 // A fatal error on the scheduler thread. It ends that thread alone; the shell runs on and no
-// reminder fires until the next start.
+// reminder fires until the next start. An exception, because it must leave the endless loop
+// from inside a cycle, as an allocation failure there does.
 class SchedulerThreadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -19,7 +19,9 @@ constexpr int kMaxDepth = 128;
 
 constexpr std::string_view kEndOfInput = "unexpected end of input";
 
-// Carries the first fault out of the reader; parse_stored turns it into the message.
+// Carries the first fault out of the reader; parse_stored turns it into the message. Thrown
+// rather than returned so that the recursive descent needs no check after every step; it never
+// leaves this file.
 struct ReadStop {
   std::string message;
 };

@@ -7,7 +7,8 @@ namespace larkspan {
 
 void quick_add(const ShellHandle& handle) {
   show_main_window(handle);
-  emit_to_page(handle, "quick-add", nullptr);
+  // Nothing is queued for a page: a press the page cannot take is lost, and the window is up.
+  ignore_failure(emit_to_page(handle, "quick-add", nullptr));
 }
 
 void handle_shortcut(const Hotkey& quick_add_hotkey, const ShellHandle& handle, const Hotkey& fired,

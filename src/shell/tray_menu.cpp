@@ -10,12 +10,16 @@ namespace {
 
 void sync_now(const ShellHandle& handle) {
   show_main_window(handle);
-  emit_to_page(handle, "sync-now", nullptr);
+  // Nothing is queued for a page: one that cannot take the event now syncs on its own later.
+  ignore_failure(emit_to_page(handle, "sync-now", nullptr));
 }
 
 // The page reloads (the startup page too, which then checks again), and the window comes back.
 void reload(const ShellHandle& handle) {
-  if (auto window = handle->find_window(kMainWindowLabel)) window->run_script("location.reload()");
+  // The window comes back even when the page could not be told to reload.
+  if (auto window = handle->find_window(kMainWindowLabel)) {
+    ignore_failure(window->run_script("location.reload()"));
+  }
   show_main_window(handle);
 }
 

@@ -21,17 +21,17 @@ using testing::InMemoryRuntime;
 using testing::RecordingTray;
 
 struct FakeLauncher final : LoginLauncher {
-  bool enable() override {
+  Result<void> enable() override {
     ++enabled;
-    return false;  // a failure the setup ignores
+    return Error{"no login start"};  // a failure the setup ignores
   }
   int enabled = 0;
 };
 
 struct FakeHotkeys final : HotkeyService {
-  bool register_hotkey(const Hotkey& hotkey) override {
+  Result<void> register_hotkey(const Hotkey& hotkey) override {
     registered.push_back(hotkey);
-    return false;  // held by another program: ignored
+    return Error{"held"};  // held by another program: ignored
   }
   std::vector<Hotkey> registered;
 };
@@ -71,7 +71,7 @@ TEST(StartedMinimized, CountsOnlyTheExactArgumentAnywhere) {
 
 TEST(SetupShell, EnablesLoginStartRegistersTheHotkeyAndShowsTheWindow) {
   Fixture f;
-  EXPECT_EQ(setup_shell(f.handle, QUICK_ADD_HOTKEY), std::nullopt);
+  EXPECT_TRUE(setup_shell(f.handle, QUICK_ADD_HOTKEY).ok());
   EXPECT_EQ(static_cast<FakeLauncher&>(*f.launcher).enabled, 1);
   EXPECT_EQ(static_cast<FakeHotkeys&>(*f.hotkeys).registered,
             std::vector<Hotkey>{QUICK_ADD_HOTKEY});
@@ -81,7 +81,7 @@ TEST(SetupShell, EnablesLoginStartRegistersTheHotkeyAndShowsTheWindow) {
 
 TEST(SetupShell, SharesTheSchedulerOfTheRemindersFileInTheDataFolder) {
   Fixture f;
-  ASSERT_EQ(setup_shell(f.handle, QUICK_ADD_HOTKEY), std::nullopt);
+  ASSERT_TRUE(setup_shell(f.handle, QUICK_ADD_HOTKEY).ok());
   auto scheduler = f.handle.find_state<Scheduler>();
   ASSERT_NE(scheduler, nullptr);
   EXPECT_EQ(scheduler->path(), f.folder / "reminders.json");
@@ -90,20 +90,20 @@ TEST(SetupShell, SharesTheSchedulerOfTheRemindersFileInTheDataFolder) {
 TEST(SetupShell, FallsBackToTheWorkingFolderWithoutADataFolder) {
   Fixture f;
   f.runtime->data_folder.reset();
-  ASSERT_EQ(setup_shell(f.handle, QUICK_ADD_HOTKEY), std::nullopt);
+  ASSERT_TRUE(setup_shell(f.handle, QUICK_ADD_HOTKEY).ok());
   EXPECT_EQ(f.handle.find_state<Scheduler>()->path(), std::filesystem::path("./reminders.json"));
 }
 
 TEST(SetupShell, LeavesTheWindowAloneWhenStartedMinimized) {
   Fixture f;
   f.runtime->args = {"larkspan", "--minimized"};
-  EXPECT_EQ(setup_shell(f.handle, QUICK_ADD_HOTKEY), std::nullopt);
+  EXPECT_TRUE(setup_shell(f.handle, QUICK_ADD_HOTKEY).ok());
   EXPECT_TRUE(f.runtime->calls().empty());
 }
 
 TEST(SetupShell, BuildsTheTrayMenuAndSharesTheUpdateItem) {
   Fixture f;
-  ASSERT_EQ(setup_shell(f.handle, QUICK_ADD_HOTKEY), std::nullopt);
+  ASSERT_TRUE(setup_shell(f.handle, QUICK_ADD_HOTKEY).ok());
   RecordingTray& tray = f.runtime->recording_tray();
   std::vector<std::tuple<std::string, std::string, bool>> items;
   for (const auto& item : tray.items) items.emplace_back(item->id(), item->label, item->enabled);
@@ -126,9 +126,9 @@ TEST(SetupShell, ReturnsATrayFailureAsItsError) {
   for (std::string failing : {"item quit", "menu", "icon"}) {
     Fixture f;
     f.runtime->recording_tray().failing = failing;
-    auto error = setup_shell(f.handle, QUICK_ADD_HOTKEY);
-    ASSERT_TRUE(error.has_value()) << failing;
-    EXPECT_FALSE(error->message.empty());
+    auto set_up = setup_shell(f.handle, QUICK_ADD_HOTKEY);
+    ASSERT_FALSE(set_up.ok()) << failing;
+    EXPECT_FALSE(set_up.error().message.empty());
   }
 }
 
@@ -167,7 +167,7 @@ std::vector<std::string> entries_left_after_setup(bool holds_lock) {
   f.runtime->data_folder = data.path().string();
   f.handle.register_state(
       std::shared_ptr<SingleInstanceGuard>(std::make_shared<FakeGuard>(holds_lock)));
-  EXPECT_EQ(setup_shell(f.handle, QUICK_ADD_HOTKEY), std::nullopt);
+  EXPECT_TRUE(setup_shell(f.handle, QUICK_ADD_HOTKEY).ok());
   std::vector<std::string> left;
   for (const auto& entry : kDataFolder) {
     if (std::filesystem::exists(data / entry.name)) left.push_back(entry.name);

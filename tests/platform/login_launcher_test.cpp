@@ -17,7 +17,7 @@ using testing::TempFolder;
 
 class LoginLauncherTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_FALSE(launcher_->setup(handle_).has_value()); }
+  void SetUp() override { ASSERT_TRUE(launcher_->setup(handle_).ok()); }
 
   fs::path entry() const { return config_.path() / "autostart" / "Larkspan.desktop"; }
 

@@ -23,7 +23,7 @@ constexpr std::size_t kCap = 64;
 
 // A read that blocks fails the test instead of hanging it: a writer opened on the path lets a
 // blocked FIFO open return.
-ErrorOr<std::string> read_within_a_limit(const fs::path& path, std::size_t cap) {
+Result<std::string> read_within_a_limit(const fs::path& path, std::size_t cap) {
   auto reading = std::async(std::launch::async, [&] { return read_regular_file(path, cap); });
   if (reading.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
     ADD_FAILURE() << "the read blocked";
@@ -44,9 +44,9 @@ TEST_P(ReadRegularFileRefuses, WithoutBlockingOrReadingPastTheCap) {
   TempFolder folder;
   fs::path path = folder / "file";
   GetParam().make(path);
-  ErrorOr<std::string> result = read_within_a_limit(path, kCap);
-  ASSERT_TRUE(std::holds_alternative<Error>(result));
-  EXPECT_NE(std::get<Error>(result).message.find(path.string()), std::string::npos);
+  Result<std::string> result = read_within_a_limit(path, kCap);
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.error().message.find(path.string()), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,9 +81,9 @@ TEST_P(ReadRegularFileReads, TheWholeContent) {
     path = folder / "link";
     fs::create_symlink(folder / "target", path);
   }
-  ErrorOr<std::string> result = read_within_a_limit(path, kCap);
-  ASSERT_TRUE(std::holds_alternative<std::string>(result)) << std::get<Error>(result).message;
-  EXPECT_EQ(std::get<std::string>(result), GetParam().content);
+  Result<std::string> result = read_within_a_limit(path, kCap);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(result.value(), GetParam().content);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadRegularFileReads,

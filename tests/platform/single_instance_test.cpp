@@ -32,7 +32,7 @@ class SingleInstanceReceiver : public ::testing::Test {
     guard_ = make_single_instance_guard(
         "in.vantorel.larkspan", [this](const ShellHandle&, std::vector<std::string> args,
                                        std::string) { hand_overs_.push_back(std::move(args)); });
-    ASSERT_FALSE(guard_->setup(handle_).has_value());
+    ASSERT_TRUE(guard_->setup(handle_).ok());
   }
   void TearDown() override {
     guard_.reset();

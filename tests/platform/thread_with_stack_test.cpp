@@ -12,7 +12,7 @@ TEST(ThreadWithStack, RunsTheBodyOnANamedThreadWithTheStackAskedFor) {
   constexpr std::size_t kStack = 8 * 1024 * 1024;
   std::size_t stack = 0;
   std::string name;
-  auto error = run_on_thread_with_stack("larkspan-context", kStack, [&] {
+  auto ran = run_on_thread_with_stack("larkspan-context", kStack, [&] {
     pthread_attr_t attr;
     ASSERT_EQ(pthread_getattr_np(pthread_self(), &attr), 0);
     pthread_attr_getstacksize(&attr, &stack);
@@ -21,15 +21,15 @@ TEST(ThreadWithStack, RunsTheBodyOnANamedThreadWithTheStackAskedFor) {
     pthread_getname_np(pthread_self(), buffer, sizeof buffer);
     name = buffer;
   });
-  EXPECT_EQ(error, std::nullopt);
+  EXPECT_TRUE(ran.ok());
   EXPECT_GE(stack, kStack);
   EXPECT_EQ(name, "larkspan-contex");  // cut to the system's 15 bytes
 }
 
 TEST(ThreadWithStack, ReportsAStackTheSystemRefuses) {
-  auto error = run_on_thread_with_stack("tiny", 1, [] { FAIL() << "ran"; });
-  ASSERT_TRUE(error.has_value());
-  EXPECT_FALSE(error->message.empty());
+  auto ran = run_on_thread_with_stack("tiny", 1, [] { FAIL() << "ran"; });
+  ASSERT_FALSE(ran.ok());
+  EXPECT_FALSE(ran.error().message.empty());
 }
 
 }  // namespace

@@ -26,17 +26,17 @@ class FakeWindow final : public GeometryWindow {
     return {{0, 0, 1600, 970}, {1600, 30, 1920, 1050}};
   }
 
-  bool set_decorated(bool on) override { return call("decorated " + std::to_string(on)); }
-  bool move_to(std::int32_t x, std::int32_t y) override {
+  Result<void> set_decorated(bool on) override { return call("decorated " + std::to_string(on)); }
+  Result<void> move_to(std::int32_t x, std::int32_t y) override {
     return call("move " + std::to_string(x) + "," + std::to_string(y));
   }
-  bool resize(std::uint32_t w, std::uint32_t h) override {
+  Result<void> resize(std::uint32_t w, std::uint32_t h) override {
     return call("resize " + std::to_string(w) + "x" + std::to_string(h));
   }
-  bool maximize() override { return call("maximize"); }
-  bool set_fullscreen(bool on) override { return call("fullscreen " + std::to_string(on)); }
-  bool show() override { return call("show"); }
-  bool focus() override { return call("focus"); }
+  Result<void> maximize() override { return call("maximize"); }
+  Result<void> set_fullscreen(bool on) override { return call("fullscreen " + std::to_string(on)); }
+  Result<void> show() override { return call("show"); }
+  Result<void> focus() override { return call("focus"); }
 
   std::pair<std::uint32_t, std::uint32_t> size{800, 600};
   std::pair<std::int32_t, std::int32_t> position{10, 20};
@@ -47,9 +47,10 @@ class FakeWindow final : public GeometryWindow {
   Calls calls;
 
  private:
-  bool call(const std::string& what) {
+  Result<void> call(const std::string& what) {
     calls.push_back(what);
-    return what.rfind(failing, 0) != 0 || failing.empty();
+    if (what.rfind(failing, 0) != 0 || failing.empty()) return {};
+    return Error{what + " failed"};
   }
   std::string label_ = "main";
 };

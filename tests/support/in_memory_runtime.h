@@ -19,24 +19,24 @@ class RecordingWindow final : public ShellWindow {
       : label_(std::move(label)), log_(log), mutex_(mutex) {}
 
   const std::string& label() const override { return label_; }
-  bool unminimize() override { return record("unminimize"); }
-  bool show() override { return record("show"); }
-  bool focus() override { return record("focus"); }
-  bool hide() override { return record("hide"); }
-  bool run_script(std::string_view script) override {
+  Result<void> unminimize() override { return record("unminimize"); }
+  Result<void> show() override { return record("show"); }
+  Result<void> focus() override { return record("focus"); }
+  Result<void> hide() override { return record("hide"); }
+  Result<void> run_script(std::string_view script) override {
     return record("run_script " + std::string(script));
   }
 
   std::vector<std::string> failing;  // operation names that report failure
 
  private:
-  bool record(const std::string& call) {
+  Result<void> record(const std::string& call) {
     std::lock_guard lock(mutex_);
     log_.push_back(label_ + "." + call);
     for (const auto& name : failing) {
-      if (call.rfind(name, 0) == 0) return false;
+      if (call.rfind(name, 0) == 0) return Error{name + " failed"};
     }
-    return true;
+    return {};
   }
 
   std::string label_;
@@ -67,24 +67,24 @@ class RecordingTray final : public TrayService {
     std::vector<std::shared_ptr<TrayItem>> items;
   };
 
-  ErrorOr<std::shared_ptr<TrayItem>> create_item(const std::string& id, const std::string& label,
-                                                 bool enabled) override {
+  Result<std::shared_ptr<TrayItem>> create_item(const std::string& id, const std::string& label,
+                                                bool enabled) override {
     if (failing == "item " + id) return Error{"no item " + id};
     auto item = std::make_shared<Item>(id, label, enabled);
     items.push_back(item);
-    return item;
+    return std::shared_ptr<TrayItem>(item);
   }
-  ErrorOr<std::shared_ptr<TrayMenu>> create_menu(
+  Result<std::shared_ptr<TrayMenu>> create_menu(
       std::vector<std::shared_ptr<TrayItem>> menu_items) override {
     if (failing == "menu") return Error{"no menu"};
     auto menu = std::make_shared<Menu>();
     menu->items = std::move(menu_items);
-    return menu;
+    return std::shared_ptr<TrayMenu>(menu);
   }
-  std::optional<Error> build_icon(TrayIconSpec spec) override {
+  Result<void> build_icon(TrayIconSpec spec) override {
     if (failing == "icon") return Error{"no icon"};
     icon = std::move(spec);
-    return std::nullopt;
+    return {};
   }
 
   std::string failing;  // "item <id>", "menu" or "icon"
@@ -103,10 +103,10 @@ class InMemoryRuntime final : public ShellRuntime {
     return it == windows_.end() ? nullptr : it->second;
   }
 
-  bool deliver_event(std::string_view name, std::string_view payload_json) override {
+  Result<void> deliver_event(std::string_view name, std::string_view payload_json) override {
     std::lock_guard lock(mutex_);
     calls_.push_back("event " + std::string(name) + " " + std::string(payload_json));
-    return true;
+    return {};
   }
 
   void exit_shell(int code) override {

@@ -63,23 +63,25 @@ std::shared_ptr<ShellWindow> GtkShellRuntime::find_window(std::string_view label
   return it == windows_.end() ? nullptr : it->second;
 }
 
-bool GtkShellRuntime::deliver_event(std::string_view name, std::string_view payload_json) {
+Result<void> GtkShellRuntime::deliver_event(std::string_view name, std::string_view payload_json) {
   std::vector<std::shared_ptr<WebWindow>> targets;
   {
     std::lock_guard lock(windows_mutex_);
     for (const auto& [label, window] : windows_) targets.push_back(window);
   }
-  bool delivered = true;
-  for (const auto& window : targets)
-    delivered = window->deliver_event(name, payload_json) && delivered;
+  // Every web view gets the event even when an earlier one could not take it.
+  Result<void> delivered;
+  for (const auto& window : targets) {
+    if (auto sent = window->deliver_event(name, payload_json); !sent && delivered) delivered = sent;
+  }
   return delivered;
 }
 
-bool GtkShellRuntime::deliver_event_to(std::string_view label, std::string_view name,
-                                       std::string_view payload_json) {
+Result<void> GtkShellRuntime::deliver_event_to(std::string_view label, std::string_view name,
+                                               std::string_view payload_json) {
   auto window = find_window(label);
-  return window == nullptr ||
-         std::static_pointer_cast<WebWindow>(window)->deliver_event(name, payload_json);
+  if (window == nullptr) return {};
+  return std::static_pointer_cast<WebWindow>(window)->deliver_event(name, payload_json);
 }
 
 void GtkShellRuntime::exit_shell(int code) {
@@ -131,7 +133,8 @@ void GtkShellRuntime::prepare_exit() {
   tray_->remove_icon();
   run_on_ui([this] {
     std::lock_guard lock(windows_mutex_);
-    for (const auto& [label, window] : windows_) window->hide();
+    // Hiding only tidies the screen: the installer starts and the process ends either way.
+    for (const auto& [label, window] : windows_) ignore_failure(window->hide());
   });
 }
 

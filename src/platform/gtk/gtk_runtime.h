@@ -36,7 +36,7 @@ class GtkShellRuntime final : public ShellRuntime,
 
   StateRegistry& state() override { return state_; }
   std::shared_ptr<ShellWindow> find_window(std::string_view label) override;
-  bool deliver_event(std::string_view name, std::string_view payload_json) override;
+  Result<void> deliver_event(std::string_view name, std::string_view payload_json) override;
   void exit_shell(int code) override;
   void show_notice(DesktopNotice notice) override;
   void spawn_task(std::function<void()> task) override;
@@ -49,8 +49,8 @@ class GtkShellRuntime final : public ShellRuntime,
   [[noreturn]] void exit_process(int code) override;
 
   // Delivers to the web views whose label is `label` only.
-  bool deliver_event_to(std::string_view label, std::string_view name,
-                        std::string_view payload_json);
+  Result<void> deliver_event_to(std::string_view label, std::string_view name,
+                                std::string_view payload_json);
 
   const AppSetup& app_setup() const { return setup_; }
   const std::string& call_key() const { return call_key_; }

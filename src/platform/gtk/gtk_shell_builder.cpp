@@ -92,11 +92,11 @@ Error GtkShellBuilder::run(AppSetup setup) {
   register_asset_scheme(runtime->web_context(), std::move(serve));
   ShellHandle handle(runtime);
   for (const auto& builtin : builtins) {
-    if (auto error = builtin->setup(handle)) return *error;
+    if (auto set_up = builtin->setup(handle); !set_up) return set_up.error();
   }
   for (const auto& registered : services_) {
     registered.register_state(runtime->state());
-    if (auto error = registered.service->setup(handle)) return *error;
+    if (auto set_up = registered.service->setup(handle); !set_up) return set_up.error();
   }
 
   // The first ready event of the loop: the windows, then the setup hook once.
@@ -104,7 +104,9 @@ Error GtkShellBuilder::run(AppSetup setup) {
     end_on_signals(*runtime);
     runtime->create_windows();
     if (!hook) return;
-    if (auto error = hook(handle)) fatal_stop("Failed to setup app: " + error->message);
+    if (auto set_up = hook(handle); !set_up) {
+      fatal_stop("Failed to setup app: " + set_up.error().message);
+    }
   });
   gtk_main();
 

@@ -123,34 +123,28 @@ void WebWindow::connect_signals(WebKitUserContentManager* content) {
 }
 
 template <class Operation>
-bool WebWindow::on_ui(Operation operation) {
-  if (on_ui_thread()) return operation();
-  post_to_ui([operation] { operation(); });
-  return true;
+Result<void> WebWindow::on_ui(Operation operation) {
+  if (on_ui_thread()) {
+    operation();
+  } else {
+    post_to_ui(std::move(operation));
+  }
+  return {};
 }
 
-bool WebWindow::unminimize() {
-  return on_ui([this] {
-    gtk_window_deiconify(window_);
-    return true;
-  });
+Result<void> WebWindow::unminimize() {
+  return on_ui([this] { gtk_window_deiconify(window_); });
 }
 
-bool WebWindow::show() {
-  return on_ui([this] {
-    gtk_widget_show(GTK_WIDGET(window_));
-    return true;
-  });
+Result<void> WebWindow::show() {
+  return on_ui([this] { gtk_widget_show(GTK_WIDGET(window_)); });
 }
 
-bool WebWindow::focus() {
-  return on_ui([this] {
-    gtk_window_present(window_);
-    return true;
-  });
+Result<void> WebWindow::focus() {
+  return on_ui([this] { gtk_window_present(window_); });
 }
 
-bool WebWindow::hide() {
+Result<void> WebWindow::hide() {
   return on_ui([this] {
     // GTK forgets a hidden window's place and would put it back by its initial placement
     // (centred) when shown again: ask for the same place once it is hidden.
@@ -159,19 +153,19 @@ bool WebWindow::hide() {
     gtk_window_get_position(window_, &x, &y);
     gtk_widget_hide(GTK_WIDGET(window_));
     gtk_window_move(window_, x, y);
-    return true;
   });
 }
 
-bool WebWindow::run_script(std::string_view script) {
+Result<void> WebWindow::run_script(std::string_view script) {
   return on_ui([this, text = std::string(script)] {
+    // No callback: the script runs later in the page and nobody waits for its outcome, so an
+    // error the page raises while evaluating it is the page's own.
     webkit_web_view_evaluate_javascript(view_, text.c_str(), static_cast<gssize>(text.size()),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
-    return true;
   });
 }
 
-bool WebWindow::deliver_event(std::string_view name, std::string_view payload_json) {
+Result<void> WebWindow::deliver_event(std::string_view name, std::string_view payload_json) {
   // The core page script keeps the listeners; a page without it has none to deliver to.
   std::string script = "(function(o){if(o&&o.__deliver)o.__deliver(" +
                        nlohmann::json(std::string(name)).dump() + "," + std::string(payload_json) +

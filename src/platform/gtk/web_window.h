@@ -15,20 +15,20 @@ class GtkShellRuntime;
 
 // A top-level GTK window holding one web view with the same label. The page scripts are
 // injected into the top frame of every document, and the command channel listens on it.
-// Operations requested from another thread are posted to the UI thread and report success.
+// Operations requested from another thread are posted to the UI thread; none can fail.
 class WebWindow final : public ShellWindow {
  public:
   static std::shared_ptr<WebWindow> create(GtkShellRuntime& runtime, const WindowOptions& options);
 
   const std::string& label() const override { return label_; }
-  bool unminimize() override;
-  bool show() override;
-  bool focus() override;
-  bool hide() override;
-  bool run_script(std::string_view script) override;
+  Result<void> unminimize() override;
+  Result<void> show() override;
+  Result<void> focus() override;
+  Result<void> hide() override;
+  Result<void> run_script(std::string_view script) override;
 
   // Hands the event to the listeners registered in this page at this moment.
-  bool deliver_event(std::string_view name, std::string_view payload_json);
+  Result<void> deliver_event(std::string_view name, std::string_view payload_json);
   WebKitWebView* view() const { return view_; }
   GtkWindow* gtk_window() const { return window_; }
 
@@ -37,7 +37,7 @@ class WebWindow final : public ShellWindow {
 
  private:
   template <class Operation>
-  bool on_ui(Operation operation);
+  Result<void> on_ui(Operation operation);
   void build(const WindowOptions& options);
   void connect_signals(WebKitUserContentManager* content);
 

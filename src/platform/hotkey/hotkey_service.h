@@ -26,8 +26,8 @@ using HotkeyHandler = std::function<void(const ShellHandle&, const Hotkey&, Hotk
 class HotkeyService : public ShellService {
  public:
   std::string_view name() const override { return "global-shortcut"; }
-  // False when the hotkey cannot be had (for example another program holds it).
-  virtual bool register_hotkey(const Hotkey& hotkey) = 0;
+  // An error when the hotkey cannot be had (for example another program holds it).
+  virtual Result<void> register_hotkey(const Hotkey& hotkey) = 0;
 };
 
 std::shared_ptr<HotkeyService> make_hotkey_service(HotkeyHandler handler);

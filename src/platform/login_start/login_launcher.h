@@ -12,7 +12,8 @@ namespace larkspan {
 class LoginLauncher : public ShellService {
  public:
   std::string_view name() const override { return "autostart"; }
-  virtual bool enable() = 0;
+  // Registers the program, with its launch arguments, to start at the user's login.
+  virtual Result<void> enable() = 0;
 };
 
 // `entry_name`: the product name, which names the start-at-login entry.

@@ -9,9 +9,9 @@ namespace {
 class NoticeService final : public ShellService {
  public:
   std::string_view name() const override { return "notification"; }
-  std::optional<Error> setup(const ShellHandle& handle) override {
+  Result<void> setup(const ShellHandle& handle) override {
     handle_ = handle;
-    return std::nullopt;
+    return {};
   }
   bool handle_command(std::string_view command, CommandCall& call) override {
     if (command == "is_permission_granted") {

@@ -34,8 +34,9 @@ bool is_valid_event_name(std::string_view name) {
   return true;
 }
 
-bool emit_to_page(const ShellHandle& handle, std::string_view name, const nlohmann::json& payload) {
-  if (!is_valid_event_name(name)) return false;
+Result<void> emit_to_page(const ShellHandle& handle, std::string_view name,
+                          const nlohmann::json& payload) {
+  if (!is_valid_event_name(name)) return Error{"invalid event name: " + std::string(name)};
   return handle->deliver_event(name, payload.dump());
 }
 

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.h"
 #include "platform/shell_runtime.h"
 
 namespace larkspan {
@@ -13,7 +14,8 @@ namespace larkspan {
 bool is_valid_event_name(std::string_view name);
 
 // Sends the event with its payload as JSON to the listeners registered at this moment in every
-// web view. Nothing is queued; false when the name is invalid or the delivery failed.
-bool emit_to_page(const ShellHandle& handle, std::string_view name, const nlohmann::json& payload);
+// web view. Nothing is queued; an error when the name is invalid or the delivery failed.
+Result<void> emit_to_page(const ShellHandle& handle, std::string_view name,
+                          const nlohmann::json& payload);
 
 }  // namespace larkspan

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/posix/write_all.h"
@@ -31,7 +33,13 @@ bool is_temporary_of(std::string_view name, std::string_view prefix) {
   });
 }
 
-// Makes the rename itself durable.
+// The path with the text of the last system error.
+Error failure(const fs::path& path) {
+  return Error{path.string() + ": " + std::strerror(errno)};
+}
+
+// Makes the rename itself durable. The new file is in place whatever this gives, so a failure
+// here only leaves the rename to the system's own flush.
 void sync_folder(const fs::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -41,7 +49,7 @@ void sync_folder(const fs::path& folder) {
 
 }  // namespace
 
-bool write_file_durably(const fs::path& path, std::string_view text) {
+Result<void> write_file_durably(const fs::path& path, std::string_view text) {
   fs::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   // A unique name per write, so that two processes writing at once never share a temporary
@@ -49,15 +57,16 @@ bool write_file_durably(const fs::path& path, std::string_view text) {
   std::string temporary =
       (folder / (temporary_prefix(path.filename().string()) + std::string(kUniqueSuffix))).string();
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return failure(path);
   bool written = write_all(fd, text) == WriteOutcome::written && ::fsync(fd) == 0;
   written = ::close(fd) == 0 && written;
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    Error error = failure(path);
     ::unlink(temporary.c_str());
-    return false;
+    return error;
   }
   sync_folder(folder);
-  return true;
+  return {};
 }
 
 void remove_durable_write_leftovers(const fs::path& folder, std::string_view file_name) {

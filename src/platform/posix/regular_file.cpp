@@ -20,7 +20,7 @@ Error failure(const std::filesystem::path& path, std::string_view what) {
 
 }  // namespace
 
-ErrorOr<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
+Result<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; a regular file ignores it.
   const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!file) return failure(path, std::strerror(errno));

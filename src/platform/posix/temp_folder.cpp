@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace larkspan {
 
@@ -12,8 +14,9 @@ std::filesystem::path user_temp_folder() {
                                                 : std::filesystem::path("/tmp");
 }
 
-bool create_private_folder(const std::filesystem::path& path) {
-  return ::mkdir(path.c_str(), 0700) == 0;
+Result<void> create_private_folder(const std::filesystem::path& path) {
+  if (::mkdir(path.c_str(), 0700) != 0) return Error{path.string() + ": " + std::strerror(errno)};
+  return {};
 }
 
 }  // namespace larkspan

@@ -27,8 +27,8 @@ Error system_error(int code) {
 
 }  // namespace
 
-std::optional<Error> run_on_thread_with_stack(const std::string& name, std::size_t stack_bytes,
-                                              std::function<void()> body) {
+Result<void> run_on_thread_with_stack(const std::string& name, std::size_t stack_bytes,
+                                      std::function<void()> body) {
   pthread_attr_t attr;
   if (int code = pthread_attr_init(&attr); code != 0) return system_error(code);
   struct AttrGuard {
@@ -45,7 +45,7 @@ std::optional<Error> run_on_thread_with_stack(const std::string& name, std::size
   }
   start.release();  // the thread owns it now
   pthread_join(thread, nullptr);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace larkspan

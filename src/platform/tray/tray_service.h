@@ -2,11 +2,10 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "base/error.h"
+#include "base/result.h"
 #include "platform/tray/tray_item.h"
 #include "platform/window_icon.h"
 
@@ -50,13 +49,12 @@ struct TrayIconSpec {
 class TrayService {
  public:
   virtual ~TrayService() = default;
-  virtual ErrorOr<std::shared_ptr<TrayItem>> create_item(const std::string& id,
-                                                         const std::string& label,
-                                                         bool enabled) = 0;
-  virtual ErrorOr<std::shared_ptr<TrayMenu>> create_menu(
+  virtual Result<std::shared_ptr<TrayItem>> create_item(const std::string& id,
+                                                        const std::string& label, bool enabled) = 0;
+  virtual Result<std::shared_ptr<TrayMenu>> create_menu(
       std::vector<std::shared_ptr<TrayItem>> items) = 0;
   // The platform keeps the icon until the program ends.
-  virtual std::optional<Error> build_icon(TrayIconSpec spec) = 0;
+  virtual Result<void> build_icon(TrayIconSpec spec) = 0;
 };
 
 }  // namespace larkspan

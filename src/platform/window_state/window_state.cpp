@@ -16,6 +16,9 @@ constexpr std::array<const char*, 10> kMembers{"width",     "height",    "x",   
                                                "prev_x",    "prev_y",    "maximized", "visible",
                                                "decorated", "fullscreen"};
 
+// Thrown at the first bad value, at whatever depth, and caught by read_window_states: a file
+// reads whole or not at all, and the small readers below need no error path of their own.
+// It never leaves this file.
 struct BadRecord {};
 
 template <class Int>

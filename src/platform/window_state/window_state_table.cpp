@@ -79,7 +79,8 @@ void WindowStateTable::restore(GeometryWindow& window) {
   if (saved) {
     apply(window, *saved);
   } else if (window.show()) {
-    window.focus();
+    // Focus is the last step: nothing follows that a failure could stop.
+    ignore_failure(window.focus());
   }
 }
 
@@ -88,7 +89,7 @@ void WindowStateTable::restore(GeometryWindow& window) {
 void WindowStateTable::apply(GeometryWindow& window, const WindowRecord& record) {
   if (!window.set_decorated(record.decorated)) return;
   if (placed_on_a_monitor(record, window.monitors())) {
-    bool moved_there =
+    Result<void> moved_there =
         record.maximized
             ? window.move_to(within_16_bits(record.prev_x), within_16_bits(record.prev_y))
             : window.move_to(within_16_bits(record.x), within_16_bits(record.y));
@@ -98,7 +99,7 @@ void WindowStateTable::apply(GeometryWindow& window, const WindowRecord& record)
   if (has_size && !window.resize(record.width, record.height)) return;
   if (record.maximized && !window.maximize()) return;
   if (!window.set_fullscreen(record.fullscreen)) return;
-  if (record.visible && window.show()) window.focus();
+  if (record.visible && window.show()) ignore_failure(window.focus());  // the last step
 }
 
 void WindowStateTable::moved(const GeometryWindow& window) {

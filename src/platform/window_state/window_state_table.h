@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "platform/window_state/window_state.h"
 
 namespace larkspan {
@@ -17,7 +18,7 @@ struct MonitorRect {
 };
 
 // What the keeper reads and changes of one window, in physical pixels. Each change reports
-// success.
+// whether it was carried out.
 class GeometryWindow {
  public:
   virtual ~GeometryWindow() = default;
@@ -33,13 +34,13 @@ class GeometryWindow {
   // Each monitor's area less the panels and docks that stay on it.
   virtual std::vector<MonitorRect> work_areas() const = 0;
 
-  virtual bool set_decorated(bool decorated) = 0;
-  virtual bool move_to(std::int32_t x, std::int32_t y) = 0;
-  virtual bool resize(std::uint32_t width, std::uint32_t height) = 0;
-  virtual bool maximize() = 0;
-  virtual bool set_fullscreen(bool fullscreen) = 0;
-  virtual bool show() = 0;
-  virtual bool focus() = 0;
+  virtual Result<void> set_decorated(bool decorated) = 0;
+  virtual Result<void> move_to(std::int32_t x, std::int32_t y) = 0;
+  virtual Result<void> resize(std::uint32_t width, std::uint32_t height) = 0;
+  virtual Result<void> maximize() = 0;
+  virtual Result<void> set_fullscreen(bool fullscreen) = 0;
+  virtual Result<void> show() = 0;
+  virtual Result<void> focus() = 0;
 };
 
 // True when a corner of the saved rectangle lies on one of the monitors.

@@ -27,9 +27,9 @@ std::optional<std::vector<std::string>> text_list(const CommandCall& call, std::
 
 }  // namespace
 
-std::optional<Error> PathService::setup(const ShellHandle& handle) {
+Result<void> PathService::setup(const ShellHandle& handle) {
   handle_ = handle;
-  return std::nullopt;
+  return {};
 }
 
 std::optional<std::string> PathService::directory(std::string_view name) const {

@@ -81,9 +81,9 @@ void toggle_maximize(WebWindow& window) {
 
 }  // namespace
 
-std::optional<Error> WindowService::setup(const ShellHandle& handle) {
+Result<void> WindowService::setup(const ShellHandle& handle) {
   handle_ = handle;
-  return std::nullopt;
+  return {};
 }
 
 bool WindowService::handle_command(std::string_view command, CommandCall& call) {
@@ -103,12 +103,13 @@ bool WindowService::handle_command(std::string_view command, CommandCall& call) 
     call.reply(CommandReply::resolve(query->second(window)));
     return true;
   }
+  // A web window's own operations cannot fail, so the call always resolves.
   if (command == "show") {
-    window.show();
+    ignore_failure(window.show());
   } else if (command == "hide") {
-    window.hide();
+    ignore_failure(window.hide());
   } else if (command == "set_focus") {
-    window.focus();
+    ignore_failure(window.focus());
   } else {
     toggle_maximize(window);
   }

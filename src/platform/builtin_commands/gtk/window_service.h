@@ -11,7 +11,7 @@ namespace larkspan {
 class WindowService final : public ShellService {
  public:
   std::string_view name() const override { return "window"; }
-  std::optional<Error> setup(const ShellHandle& handle) override;
+  Result<void> setup(const ShellHandle& handle) override;
   bool handle_command(std::string_view command, CommandCall& call) override;
 
  private:

@@ -57,12 +57,12 @@ class X11HotkeyService final : public HotkeyService {
     if (root_ != nullptr) gdk_window_remove_filter(root_, &on_event, this);
   }
 
-  std::optional<Error> setup(const ShellHandle& handle) override {
+  Result<void> setup(const ShellHandle& handle) override {
     handle_ = handle;
-    return std::nullopt;
+    return {};
   }
 
-  bool register_hotkey(const Hotkey& hotkey) override;
+  Result<void> register_hotkey(const Hotkey& hotkey) override;
 
  private:
   static GdkFilterReturn on_event(GdkXEvent* xevent, GdkEvent*, gpointer self);
@@ -76,20 +76,22 @@ class X11HotkeyService final : public HotkeyService {
   std::vector<Grab> grabs_;
 };
 
-bool X11HotkeyService::register_hotkey(const Hotkey& hotkey) {
+Result<void> X11HotkeyService::register_hotkey(const Hotkey& hotkey) {
   GdkDisplay* gdk_display = gdk_display_get_default();
-  if (gdk_display == nullptr || !GDK_IS_X11_DISPLAY(gdk_display)) return false;
+  if (gdk_display == nullptr || !GDK_IS_X11_DISPLAY(gdk_display)) {
+    return Error{"there is no X11 display"};
+  }
   auto mask = x_modifiers(hotkey.modifiers);
   auto keysym = x_keysym(hotkey.key);
-  if (!mask || !keysym) return false;
+  if (!mask || !keysym) return Error{"the hotkey has no X11 form"};
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_display);
   KeyCode keycode = XKeysymToKeycode(display, *keysym);
-  if (keycode == 0) return false;
+  if (keycode == 0) return Error{"the keyboard has no key for the hotkey"};
   Window root = DefaultRootWindow(display);
-  if (!grab(display, root, keycode, *mask)) return false;
+  if (!grab(display, root, keycode, *mask)) return Error{"another program holds the hotkey"};
   watch_root();
   grabs_.push_back(Grab{hotkey, keycode, *mask});
-  return true;
+  return {};
 }
 
 // All or nothing: another client holding any lock state of the combination fails the whole.

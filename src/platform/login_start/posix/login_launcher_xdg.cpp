@@ -27,21 +27,21 @@ class XdgLoginLauncher final : public LoginLauncher {
   XdgLoginLauncher(std::string entry_name, std::vector<std::string> launch_args)
       : entry_name_(std::move(entry_name)), launch_args_(std::move(launch_args)) {}
 
-  std::optional<Error> setup(const ShellHandle&) override {
+  Result<void> setup(const ShellHandle&) override {
     std::error_code error;
     program_ = std::filesystem::read_symlink("/proc/self/exe", error).string();
     if (error) return Error{"cannot determine the program's path: " + error.message()};
-    return std::nullopt;
+    return {};
   }
 
   // Written again at every call, so a deleted entry comes back and follows the program's path.
-  bool enable() override {
+  Result<void> enable() override {
     auto home = config_home();
-    if (!home) return false;
+    if (!home) return Error{"the user's configuration folder cannot be resolved"};
     auto folder = *home / "autostart";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) return false;
+    if (error) return Error{folder.string() + ": " + error.message()};
     return write_file_durably(folder / (entry_name_ + ".desktop"),
                               autostart_entry(entry_name_, program_, launch_args_));
   }

@@ -17,6 +17,7 @@ void display_notice(const std::string& identifier, const DesktopNotice& notice) 
       notify_notification_new(notice.title.c_str(), body, nullptr));
   g_free(body);
   notify_notification_set_hint(shown.get(), "suppress-sound", g_variant_new_boolean(TRUE));
+  // A notice is handed over and forgotten: nobody waits to hear that it could not be shown.
   notify_notification_show(shown.get(), nullptr);
 }
 

@@ -6,9 +6,9 @@
 
 namespace larkspan {
 
-std::optional<Error> EventService::setup(const ShellHandle& handle) {
+Result<void> EventService::setup(const ShellHandle& handle) {
   handle_ = handle;
-  return std::nullopt;
+  return {};
 }
 
 bool EventService::handle_command(std::string_view command, CommandCall& call) {
@@ -35,17 +35,20 @@ bool EventService::handle_command(std::string_view command, CommandCall& call) {
   }
   const nlohmann::json* payload = command_arg(call, "payload");
   nlohmann::json value = payload == nullptr ? nullptr : *payload;
+  // The page's call resolves whether or not the pages took the event: nothing is queued, so a
+  // page without listeners simply misses it.
   if (command == "emit") {
-    emit_to_page(*handle_, *event, value);
+    ignore_failure(emit_to_page(*handle_, *event, value));
   } else {
     auto target = text_arg(call, "target");
     if (!target) {
       call.reply(invalid_arg(command, "target"));
       return true;
     }
-    static_cast<GtkShellRuntime&>(handle_->runtime())
-        .deliver_event_to(*target, *event,
-                          value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    ignore_failure(static_cast<GtkShellRuntime&>(handle_->runtime())
+                       .deliver_event_to(
+                           *target, *event,
+                           value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
   }
   call.reply(CommandReply::resolve(nullptr));
   return true;

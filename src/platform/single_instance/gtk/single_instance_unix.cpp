@@ -51,7 +51,9 @@ std::optional<fs::path> runtime_folder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   if (runtime != nullptr && fs::path(runtime).is_absolute()) return fs::path(runtime);
   fs::path folder = user_temp_folder() / ("larkspan-" + std::to_string(::getuid()));
-  create_private_folder(folder);
+  // The folder may be left from an earlier run, so whether it is fit is checked whatever the
+  // creation gave.
+  ignore_failure(create_private_folder(folder));
   if (!is_private_folder(folder)) return std::nullopt;
   return folder;
 }
@@ -96,7 +98,7 @@ class UnixSingleInstance final : public SingleInstanceGuard {
     while (!connections_.empty()) close_connection(*connections_.front());
   }
 
-  std::optional<Error> setup(const ShellHandle& handle) override;
+  Result<void> setup(const ShellHandle& handle) override;
   bool holds_instance_lock() const override { return static_cast<bool>(lock_); }
 
  private:
@@ -134,24 +136,24 @@ class UnixSingleInstance final : public SingleInstanceGuard {
   std::array<char, 64 * 1024> buffer_{};
 };
 
-std::optional<Error> UnixSingleInstance::setup(const ShellHandle& handle) {
+Result<void> UnixSingleInstance::setup(const ShellHandle& handle) {
   handle_ = handle;
   auto folder = runtime_folder();
   // Without a private folder there is nothing safe to meet at: run as an instance of our own.
-  if (!folder) return std::nullopt;
+  if (!folder) return {};
   fs::path lock_path = *folder / (identifier_ + "-sim");
   fs::path socket_path = *folder / (identifier_ + "-sic");
   auto address = socket_address(socket_path);
-  if (!address) return std::nullopt;
+  if (!address) return {};
 
   UniqueFd lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   if (lock && ::flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
     lock_ = std::move(lock);
     become_receiver(socket_path, *address);
-    return std::nullopt;
+    return {};
   }
   hand_over_and_exit(*address);
-  return std::nullopt;
+  return {};
 }
 
 // Returns only when nobody listens: the launch then runs as an instance of its own.
@@ -169,6 +171,8 @@ void UnixSingleInstance::hand_over_and_exit(const sockaddr_un& address) {
   (*handle_)->exit_process(0);
 }
 
+// Without a listener this instance still runs; a later launch then finds nobody listening and
+// starts as an instance of its own, which is all a failed hand-over could give.
 void UnixSingleInstance::become_receiver(const fs::path& socket_path, const sockaddr_un& address) {
   // We hold the lock, so any socket file left there belongs to an instance that has ended.
   ::unlink(socket_path.c_str());

@@ -98,21 +98,21 @@ TrayStatusIcon::~TrayStatusIcon() {
   if (icon_) g_signal_handlers_disconnect_by_data(icon_.get(), this);
 }
 
-ErrorOr<std::shared_ptr<TrayItem>> TrayStatusIcon::create_item(const std::string& id,
-                                                               const std::string& label,
-                                                               bool enabled) {
-  return std::make_shared<MenuItem>(*this, id, label, enabled);
+Result<std::shared_ptr<TrayItem>> TrayStatusIcon::create_item(const std::string& id,
+                                                              const std::string& label,
+                                                              bool enabled) {
+  return std::shared_ptr<TrayItem>(std::make_shared<MenuItem>(*this, id, label, enabled));
 }
 
-ErrorOr<std::shared_ptr<TrayMenu>> TrayStatusIcon::create_menu(
+Result<std::shared_ptr<TrayMenu>> TrayStatusIcon::create_menu(
     std::vector<std::shared_ptr<TrayItem>> items) {
   for (const auto& item : items) {
     if (dynamic_cast<MenuItem*>(item.get()) == nullptr) return Error{"not an item of this tray"};
   }
-  return std::make_shared<PopupMenu>(std::move(items));
+  return std::shared_ptr<TrayMenu>(std::make_shared<PopupMenu>(std::move(items)));
 }
 
-std::optional<Error> TrayStatusIcon::build_icon(TrayIconSpec spec) {
+Result<void> TrayStatusIcon::build_icon(TrayIconSpec spec) {
   if (icon_) return Error{"the tray icon exists already"};
   if (spec.menu != nullptr && dynamic_cast<PopupMenu*>(spec.menu.get()) == nullptr) {
     return Error{"not a menu of this tray"};
@@ -125,7 +125,7 @@ std::optional<Error> TrayStatusIcon::build_icon(TrayIconSpec spec) {
   g_signal_connect(icon_.get(), "button-press-event", G_CALLBACK(&on_button), this);
   g_signal_connect(icon_.get(), "button-release-event", G_CALLBACK(&on_button), this);
   gtk_status_icon_set_visible(icon_.get(), TRUE);
-  return std::nullopt;
+  return {};
 }
 
 void TrayStatusIcon::remove_icon() {

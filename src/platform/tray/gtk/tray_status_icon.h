@@ -17,11 +17,11 @@ class TrayStatusIcon final : public TrayService {
   explicit TrayStatusIcon(std::function<ShellHandle()> handle) : handle_(std::move(handle)) {}
   ~TrayStatusIcon() override;
 
-  ErrorOr<std::shared_ptr<TrayItem>> create_item(const std::string& id, const std::string& label,
-                                                 bool enabled) override;
-  ErrorOr<std::shared_ptr<TrayMenu>> create_menu(
+  Result<std::shared_ptr<TrayItem>> create_item(const std::string& id, const std::string& label,
+                                                bool enabled) override;
+  Result<std::shared_ptr<TrayMenu>> create_menu(
       std::vector<std::shared_ptr<TrayItem>> items) override;
-  std::optional<Error> build_icon(TrayIconSpec spec) override;
+  Result<void> build_icon(TrayIconSpec spec) override;
 
   // Takes the icon out of the notification area, on the UI thread.
   void remove_icon();

@@ -62,40 +62,40 @@ class GtkGeometryWindow final : public GeometryWindow {
     return monitor_rects(&gdk_monitor_get_workarea);
   }
 
-  bool set_decorated(bool decorated) override {
+  Result<void> set_decorated(bool decorated) override {
     gtk_window_set_decorated(window_, decorated);
-    return true;
+    return {};
   }
-  bool move_to(std::int32_t x, std::int32_t y) override {
+  Result<void> move_to(std::int32_t x, std::int32_t y) override {
     int scale = gtk_widget_get_scale_factor(GTK_WIDGET(window_));
     gtk_window_move(window_, x / scale, y / scale);
-    return true;
+    return {};
   }
-  bool resize(std::uint32_t width, std::uint32_t height) override {
-    if (width == 0 || height == 0) return false;
+  Result<void> resize(std::uint32_t width, std::uint32_t height) override {
+    if (width == 0 || height == 0) return Error{"a window cannot be sized to zero"};
     auto scale = static_cast<std::uint32_t>(gtk_widget_get_scale_factor(GTK_WIDGET(window_)));
     gtk_window_resize(window_, static_cast<int>(width / scale), static_cast<int>(height / scale));
-    return true;
+    return {};
   }
-  bool maximize() override {
+  Result<void> maximize() override {
     gtk_window_maximize(window_);
-    return true;
+    return {};
   }
-  bool set_fullscreen(bool fullscreen) override {
+  Result<void> set_fullscreen(bool fullscreen) override {
     if (fullscreen) {
       gtk_window_fullscreen(window_);
     } else {
       gtk_window_unfullscreen(window_);
     }
-    return true;
+    return {};
   }
-  bool show() override {
+  Result<void> show() override {
     gtk_widget_show(GTK_WIDGET(window_));
-    return true;
+    return {};
   }
-  bool focus() override {
+  Result<void> focus() override {
     gtk_window_present(window_);
-    return true;
+    return {};
   }
 
  private:
@@ -120,21 +120,21 @@ class GtkGeometryWindow final : public GeometryWindow {
 // A record takes about 200 bytes: room for thousands of windows, and a wrong file is refused.
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
 
+// A missing, unreadable or malformed file leaves every window at its defaults.
 std::optional<WindowStates> read_file(const fs::path& path) {
-  ErrorOr<std::string> text = read_regular_file(path, kMaxFileBytes);
-  auto* bytes = std::get_if<std::string>(&text);
-  if (bytes == nullptr) return std::nullopt;
-  return read_window_states(*bytes);
+  Result<std::string> text = read_regular_file(path, kMaxFileBytes);
+  if (!text) return std::nullopt;
+  return read_window_states(text.value());
 }
 
 class FileWindowStateKeeper final : public WindowStateKeeper {
  public:
-  std::optional<Error> setup(const ShellHandle& handle) override {
+  Result<void> setup(const ShellHandle& handle) override {
     if (auto folder = handle->data_dir()) {
       path_ = fs::path(*folder) / kWindowStateFileName;
       if (auto states = read_file(*path_)) table_ = std::make_unique<WindowStateTable>(*states);
     }
-    return std::nullopt;
+    return {};
   }
 
   void window_created(ShellWindow& window) override {
@@ -158,9 +158,10 @@ class FileWindowStateKeeper final : public WindowStateKeeper {
     for (auto& tracked : windows_) {
       if (tracked.alive) table_->refresh(tracked.geometry);
     }
+    // The program is ending: a file that cannot be written leaves the last saved state.
     std::error_code error;
     fs::create_directories(path_->parent_path(), error);
-    if (!error) write_file_durably(*path_, write_window_states(table_->states()));
+    if (!error) ignore_failure(write_file_durably(*path_, write_window_states(table_->states())));
   }
 
  private:
