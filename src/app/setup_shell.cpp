@@ -75,8 +75,8 @@ Result<void> build_tray(const ShellHandle& handle) {
   auto icon = handle->default_window_icon();
   if (!icon) fatal_stop("the program carries no default window icon for the tray");
   return tray.build_icon(TrayIconSpec{std::move(*icon), std::string(kProductName),
-                                      std::move(menu).value(), false,
-                                      &handle_tray_menu, &handle_tray_click});
+                                      std::move(menu).value(), false, &handle_tray_menu,
+                                      &handle_tray_click});
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "base/result.h"
 
 namespace larkspan {
 
@@ -30,15 +31,11 @@ struct HttpResponse {
   std::vector<std::uint8_t> body;
 };
 
-// Connection, TLS, redirect, time-limit or body-limit failure: no usable response.
-struct HttpFailure {
-  std::string message;
-};
-
 class HttpTransport {
  public:
   virtual ~HttpTransport() = default;
-  virtual std::variant<HttpResponse, HttpFailure> get(const HttpRequest& request) = 0;
+  // Fails on a connection, TLS, redirect, time-limit or body-limit failure: no usable response.
+  virtual Result<HttpResponse> get(const HttpRequest& request) = 0;
   // The text of `text` as an absolute URL in normal form; nothing when it is not one.
   virtual std::optional<std::string> normalize_url(std::string_view text) const = 0;
 };

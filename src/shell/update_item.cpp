@@ -7,8 +7,8 @@ void offer_update_in_tray(const ShellHandle& shell, const std::string& version) 
   if (!update_item || !update_item->item) return;
   // A change the tray refuses is ignored, like every failure of the update flow; the item is
   // enabled even when its label could not be set.
-  update_item->item->set_label("Restart to update (" + version + ")");
-  update_item->item->set_enabled(true);
+  ignore_failure(update_item->item->set_label("Restart to update (" + version + ")"));
+  ignore_failure(update_item->item->set_enabled(true));
 }
 
 }  // namespace larkspan

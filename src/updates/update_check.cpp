@@ -37,8 +37,8 @@ Result<EndpointAnswer> ask_endpoint(const UpdateService& service, const std::str
                                 {"Accept: application/json", "User-Agent: " + service.user_agent()},
                                 kManifestBodyLimit,
                                 {}});
-  if (const auto* failure = std::get_if<HttpFailure>(&answer)) return try_next(failure->message);
-  const auto& response = std::get<HttpResponse>(answer);
+  if (!answer) return try_next(answer.error().message);
+  const auto& response = answer.value();
   if (response.status == 204) return EndpointAnswer{EndpointAnswer::Kind::Nothing, {}, {}};
   if (response.status < 200 || response.status > 299) {
     return try_next("status " + std::to_string(response.status));

@@ -13,10 +13,8 @@ Result<std::vector<std::uint8_t>> download_update(const UpdateRelease& release,
                   {"Accept: application/octet-stream", "User-Agent: " + service.user_agent()},
                   kPackageBodyLimit,
                   on_chunk});
-  if (const auto* failure = std::get_if<HttpFailure>(&answer)) {
-    return Error{"Download request failed: " + failure->message};
-  }
-  auto& response = std::get<HttpResponse>(answer);
+  if (!answer) return Error{"Download request failed: " + answer.error().message};
+  auto& response = answer.value();
   if (response.status < 200 || response.status > 299) {
     return Error{"Download request failed with status: " + std::to_string(response.status) + " " +
                  response.reason};

@@ -37,13 +37,14 @@ Error install_update(const UpdateRelease& release, std::span<const std::uint8_t>
   const auto command = build_install_command(
       {installer.value().kind, installer.value().path.string(), service.settings.install_mode,
        service.settings.installer_args, start_args(service.process_args), system_root()});
-  if (service.launcher->start(command.program, command.parameters)) shell->exit_process(0);
+  const auto started = service.launcher->start(command.program, command.parameters);
+  if (started) shell->exit_process(0);
 
   if (installer.value().written) {
     std::error_code ignored;
     std::filesystem::remove(installer.value().path, ignored);
   }
-  return Error{"the installer could not be started: " + command.program};
+  return Error{"the installer could not be started: " + started.error().message};
 }
 
 }  // namespace larkspan

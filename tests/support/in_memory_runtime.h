@@ -51,13 +51,13 @@ class RecordingTray final : public TrayService {
     Item(std::string item_id, std::string item_label, bool item_enabled)
         : id_(std::move(item_id)), label(std::move(item_label)), enabled(item_enabled) {}
     const std::string& id() const override { return id_; }
-    bool set_label(const std::string& text) override {
+    Result<void> set_label(const std::string& text) override {
       label = text;
-      return true;
+      return {};
     }
-    bool set_enabled(bool value) override {
+    Result<void> set_enabled(bool value) override {
       enabled = value;
-      return true;
+      return {};
     }
     std::string id_;
     std::string label;

@@ -23,7 +23,9 @@ using testing::TestCertificates;
 
 class NoLauncher final : public Launcher {
  public:
-  bool start(const std::string&, const std::string&) override { return false; }
+  Result<void> start(const std::string&, const std::string&) override {
+    return Error{"no program is started here"};
+  }
 };
 
 // A real HTTPS server on loopback with a certificate of the test's own authority, which the

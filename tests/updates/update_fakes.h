@@ -14,10 +14,10 @@ namespace larkspan::testing {
 // Answers each URL with a canned response; unknown URLs fail like an unreachable host.
 class FakeTransport final : public HttpTransport {
  public:
-  std::variant<HttpResponse, HttpFailure> get(const HttpRequest& request) override {
+  Result<HttpResponse> get(const HttpRequest& request) override {
     requested.push_back(request.url);
     const auto it = responses.find(request.url);
-    if (it == responses.end()) return HttpFailure{"could not connect"};
+    if (it == responses.end()) return Error{"could not connect"};
     return it->second;
   }
   std::optional<std::string> normalize_url(std::string_view text) const override {
@@ -36,9 +36,10 @@ class FakeTransport final : public HttpTransport {
 // Records each start; `starts` decides whether the start succeeds.
 class RecordingLauncher final : public Launcher {
  public:
-  bool start(const std::string& program, const std::string& parameters) override {
+  Result<void> start(const std::string& program, const std::string& parameters) override {
     started.push_back({program, parameters});
-    return starts;
+    if (!starts) return Error{"the program did not start"};
+    return {};
   }
 
   struct Start {
@@ -53,15 +54,17 @@ class RecordingLauncher final : public Launcher {
 class RecordingTrayItem final : public TrayItem {
  public:
   const std::string& id() const override { return id_; }
-  bool set_label(const std::string& text) override {
+  Result<void> set_label(const std::string& text) override {
     calls.push_back("label " + text);
     if (on_change) on_change();
-    return !label_fails;
+    if (label_fails) return Error{"the label was refused"};
+    return {};
   }
-  bool set_enabled(bool enabled) override {
+  Result<void> set_enabled(bool enabled) override {
     calls.push_back(enabled ? "enable" : "disable");
     if (on_change) on_change();
-    return !enable_fails;
+    if (enable_fails) return Error{"the change was refused"};
+    return {};
   }
 
   std::vector<std::string> calls;

@@ -109,15 +109,15 @@ CurlTransport::CurlTransport(Options options) : options_(std::move(options)) {
   ensure_global_init();
 }
 
-std::variant<HttpResponse, HttpFailure> CurlTransport::get(const HttpRequest& request) {
+Result<HttpResponse> CurlTransport::get(const HttpRequest& request) {
   std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  if (!easy) return HttpFailure{"the HTTP client could not be created"};
+  if (!easy) return Error{"the HTTP client could not be created"};
   curl_slist* list = nullptr;
   for (const auto& header : request.headers) {
     curl_slist* appended = curl_slist_append(list, header.c_str());
     if (appended == nullptr) {
       curl_slist_free_all(list);
-      return HttpFailure{"out of memory"};
+      return Error{"out of memory"};
     }
     list = appended;
   }
@@ -149,8 +149,8 @@ std::variant<HttpResponse, HttpFailure> CurlTransport::get(const HttpRequest& re
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
 
   const CURLcode result = curl_easy_perform(e);
-  if (transfer.over_limit) return HttpFailure{"the response body is larger than allowed"};
-  if (result != CURLE_OK) return HttpFailure{curl_easy_strerror(result)};
+  if (transfer.over_limit) return Error{"the response body is larger than allowed"};
+  if (result != CURLE_OK) return Error{curl_easy_strerror(result)};
   curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &transfer.response.status);
   return std::move(transfer.response);
 }

@@ -23,7 +23,7 @@ class CurlTransport final : public HttpTransport {
 
   explicit CurlTransport(Options options);
 
-  std::variant<HttpResponse, HttpFailure> get(const HttpRequest& request) override;
+  Result<HttpResponse> get(const HttpRequest& request) override;
   std::optional<std::string> normalize_url(std::string_view text) const override;
 
  private:

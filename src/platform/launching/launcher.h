@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/result.h"
+
 namespace larkspan {
 
 // Starts another program and does not wait for it. The parameter text is one command line
@@ -9,8 +11,8 @@ namespace larkspan {
 class Launcher {
  public:
   virtual ~Launcher() = default;
-  // True when the program has started.
-  virtual bool start(const std::string& program, const std::string& parameters) = 0;
+  // Succeeds when the program has started.
+  virtual Result<void> start(const std::string& program, const std::string& parameters) = 0;
 };
 
 }  // namespace larkspan

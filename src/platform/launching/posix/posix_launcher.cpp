@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/launching/windows_command_line.h"
@@ -12,7 +13,7 @@ extern char** environ;
 
 namespace larkspan {
 
-bool PosixLauncher::start(const std::string& program, const std::string& parameters) {
+Result<void> PosixLauncher::start(const std::string& program, const std::string& parameters) {
   std::string path = program;
   std::replace(path.begin(), path.end(), '\\', '/');
   std::vector<std::string> arguments = split_windows_command_line(parameters);
@@ -22,7 +23,9 @@ bool PosixLauncher::start(const std::string& program, const std::string& paramet
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  return posix_spawnp(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+  const int error = posix_spawnp(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (error != 0) return Error{path + ": " + std::strerror(error)};
+  return {};
 }
 
 }  // namespace larkspan

@@ -8,7 +8,7 @@ namespace larkspan {
 // on PATH. The child is not waited for.
 class PosixLauncher final : public Launcher {
  public:
-  bool start(const std::string& program, const std::string& parameters) override;
+  Result<void> start(const std::string& program, const std::string& parameters) override;
 };
 
 }  // namespace larkspan

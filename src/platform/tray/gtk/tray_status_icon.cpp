@@ -21,14 +21,14 @@ class MenuItem final : public TrayItem {
   ~MenuItem() override { g_signal_handlers_disconnect_by_data(widget_.get(), this); }
 
   const std::string& id() const override { return id_; }
-  bool set_label(const std::string& label) override {
+  Result<void> set_label(const std::string& label) override {
     run_on_ui_and_wait(
         [&] { gtk_menu_item_set_label(GTK_MENU_ITEM(widget_.get()), label.c_str()); });
-    return true;
+    return {};
   }
-  bool set_enabled(bool enabled) override {
+  Result<void> set_enabled(bool enabled) override {
     run_on_ui_and_wait([&] { gtk_widget_set_sensitive(widget_.get(), enabled); });
-    return true;
+    return {};
   }
   GtkWidget* widget() const { return widget_.get(); }
 
