@@ -7,6 +7,7 @@
 #include "platform/durable_file.h"
 #include "platform/login_start/login_launcher.h"
 #include "platform/single_instance/single_instance.h"
+#include "platform/ui_thread_check.h"
 #include "platform/window_state/window_state_keeper.h"
 #include "reminders/scheduler.h"
 #include "reminders/scheduler_thread.h"
@@ -88,6 +89,7 @@ bool started_minimized(const std::vector<std::string>& args) {
 }
 
 std::optional<Error> setup_shell(const ShellHandle& handle, const Hotkey& quick_add_hotkey) {
+  assert_ui_thread();
   required_service<LoginLauncher>(handle)->enable();
   remove_crash_leftovers(handle);
   handle.register_state(Scheduler::load(reminders_path(handle)));

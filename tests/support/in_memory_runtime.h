@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/shell_runtime.h"
+#include "platform/ui_thread_check.h"
 
 namespace larkspan::testing {
 
@@ -95,9 +96,12 @@ class RecordingTray final : public TrayService {
 // Runs everything inline on the calling thread and records every call in order.
 class InMemoryRuntime final : public ShellRuntime {
  public:
-  // `process_args`: the arguments the process was started with, the program first.
+  // `process_args`: the arguments the process was started with, the program first. The thread
+  // that makes the runtime drives it, so it stands for the UI thread.
   explicit InMemoryRuntime(std::vector<std::string> process_args = {"/usr/bin/larkspan"})
-      : args_(std::move(process_args)) {}
+      : args_(std::move(process_args)) {
+    mark_ui_thread();
+  }
 
   StateRegistry& state() override { return state_; }
 

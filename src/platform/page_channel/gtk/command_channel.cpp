@@ -37,6 +37,7 @@ class PageReply {
   PageReply& operator=(const PageReply&) = delete;
 
   void send(const CommandReply& answer) {
+    assert_ui_thread();
     if (sent_) return;
     sent_ = true;
     json envelope = {{"ok", answer.resolved}, {"value", answer.value}};
@@ -136,6 +137,7 @@ std::optional<std::string> origin_of(std::string_view url) {
 
 void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* value,
                        WebKitScriptMessageReply* reply) {
+  assert_ui_thread();
   auto parsed = parse_page_message(message_text(value));
   if (!parsed) {
     // Not a call of the page scripts, so it cannot carry this run's key: left unanswered.
