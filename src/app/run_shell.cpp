@@ -82,8 +82,8 @@ void register_shell(ShellBuilder& builder, const Hotkey& quick_add_hotkey,
   builder.add_window_event_hook(&hide_on_close);
 }
 
-void run_shell() {
-  auto builder = make_shell_builder();
+void run_shell(int argc, char** argv) {
+  auto builder = make_shell_builder({argv, argv + argc});
   auto updater = std::make_shared<UpdaterPlugin>();
   register_shell(*builder, QUICK_ADD_HOTKEY, updater);
   auto context = build_context_on_thread();

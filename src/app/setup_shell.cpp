@@ -8,6 +8,7 @@
 #include "platform/durable_file.h"
 #include "platform/login_start/login_launcher.h"
 #include "platform/single_instance/single_instance.h"
+#include "platform/ui_thread_check.h"
 #include "platform/window_state/window_state_keeper.h"
 #include "reminders/scheduler.h"
 #include "reminders/scheduler_thread.h"
@@ -89,6 +90,7 @@ bool started_minimized(const std::vector<std::string>& args) {
 }
 
 Result<void> setup_shell(const ShellHandle& handle, const Hotkey& quick_add_hotkey) {
+  assert_ui_thread();
   // Start at login is a convenience: the shell runs the same without it.
   ignore_failure(required_service<LoginLauncher>(handle)->enable());
   remove_crash_leftovers(handle);

@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "base/result.h"
 #include "platform/app_setup.h"
@@ -40,7 +42,8 @@ class ShellBuilder {
                            std::function<void(StateRegistry&)> register_state) = 0;
 };
 
-// The builder of this machine's runtime.
-std::unique_ptr<ShellBuilder> make_shell_builder();
+// The builder of this machine's runtime, for a process started with `process_args` (the
+// program first).
+std::unique_ptr<ShellBuilder> make_shell_builder(std::vector<std::string> process_args);
 
 }  // namespace larkspan

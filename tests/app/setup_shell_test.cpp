@@ -37,14 +37,15 @@ struct FakeHotkeys final : HotkeyService {
 };
 
 struct Fixture {
-  Fixture() {
+  explicit Fixture(std::vector<std::string> process_args = {"/usr/bin/larkspan"})
+      : runtime(std::make_shared<InMemoryRuntime>(std::move(process_args))) {
     runtime->data_folder = folder.path().string();
     runtime->add_window("main");
     handle.register_state(launcher);
     handle.register_state(hotkeys);
   }
   testing::TempFolder folder;
-  std::shared_ptr<InMemoryRuntime> runtime = std::make_shared<InMemoryRuntime>();
+  std::shared_ptr<InMemoryRuntime> runtime;
   ShellHandle handle{runtime};
   std::shared_ptr<LoginLauncher> launcher = std::make_shared<FakeLauncher>();
   std::shared_ptr<HotkeyService> hotkeys = std::make_shared<FakeHotkeys>();
@@ -95,8 +96,7 @@ TEST(SetupShell, FallsBackToTheWorkingFolderWithoutADataFolder) {
 }
 
 TEST(SetupShell, LeavesTheWindowAloneWhenStartedMinimized) {
-  Fixture f;
-  f.runtime->args = {"larkspan", "--minimized"};
+  Fixture f({"larkspan", "--minimized"});
   EXPECT_TRUE(setup_shell(f.handle, QUICK_ADD_HOTKEY).ok());
   EXPECT_TRUE(f.runtime->calls().empty());
 }

@@ -2,14 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/ui_thread_check.h"
+
 namespace larkspan {
 namespace {
 
 using Calls = std::vector<std::string>;
 
-// Records every change; any change can be made to fail.
+// The tests drive the table as the UI thread does.
+class OnTheUiThread : public ::testing::Environment {
+ public:
+  void SetUp() override { mark_ui_thread(); }
+};
+[[maybe_unused]] const auto* const kOnTheUiThread =
+    ::testing::AddGlobalTestEnvironment(new OnTheUiThread);
+
+// Records every change; any change can be made to fail, and each can be reported back before
+// the change returns, as a window system may do.
 class FakeWindow final : public GeometryWindow {
  public:
+  explicit FakeWindow(std::string label = "main") : label_(std::move(label)) {}
+
   const std::string& label() const override { return label_; }
   std::pair<std::uint32_t, std::uint32_t> inner_size() const override { return size; }
   std::pair<std::int32_t, std::int32_t> outer_position() const override { return position; }
@@ -45,14 +60,16 @@ class FakeWindow final : public GeometryWindow {
   bool visible = false;
   std::string failing;
   Calls calls;
+  std::function<void(const std::string& call)> on_change;
 
  private:
   Result<void> call(const std::string& what) {
     calls.push_back(what);
+    if (on_change) on_change(what);
     if (what.rfind(failing, 0) != 0 || failing.empty()) return {};
     return Error{what + " failed"};
   }
-  std::string label_ = "main";
+  std::string label_;
 };
 
 WindowRecord saved(std::int32_t x, bool maximized, bool visible) {
@@ -143,6 +160,52 @@ TEST(WindowStateTable, RecordsMovesAndResizesButNotWhenMinimizedOrMaximized) {
   table.moved(window);
   EXPECT_EQ(table.states().at("main"),
             (WindowRecord{900, 500, 70, 80, 10, 20, false, false, true, false}));
+}
+
+// The window sits where the window system first put it and reports that place and size on
+// every change the restore makes; none of it may reach the saved record.
+TEST(WindowStateTable, IgnoresWhatItsRestoreReportsAndRecordsWhatFollows) {
+  WindowStateTable table({{"main", saved(100, false, true)}});
+  FakeWindow window;
+  window.position = {5, 6};
+  window.size = {640, 480};
+  window.on_change = [&](const std::string&) {
+    table.moved(window);
+    table.resized(window);
+  };
+  table.restore(window);
+  EXPECT_EQ(table.states().at("main"), saved(100, false, true));
+
+  window.on_change = nullptr;
+  table.moved(window);
+  table.resized(window);
+  EXPECT_EQ(table.states().at("main"),
+            (WindowRecord{640, 480, 5, 6, 100, 50, false, true, false, false}));
+}
+
+// Showing the first window creates a second one, restored inside the first one's restore: the
+// first window's later steps are still the restore's own.
+TEST(WindowStateTable, IgnoresWhatANestedRestoreAndItsOuterRestoreReport) {
+  WindowStateTable table({{"main", saved(100, false, true)}, {"second", saved(200, false, false)}});
+  FakeWindow main;
+  FakeWindow second("second");
+  for (FakeWindow* window : {&main, &second}) {
+    window->position = {5, 6};
+    window->on_change = [&table, window](const std::string&) {
+      table.moved(*window);
+      table.resized(*window);
+    };
+  }
+  auto report_main = main.on_change;
+  main.on_change = [&](const std::string& call) {
+    if (call == "show") table.restore(second);
+    report_main(call);
+  };
+  table.restore(main);
+  EXPECT_EQ(main.calls.back(), "focus");
+  EXPECT_EQ(second.calls.back(), "fullscreen 0");
+  EXPECT_EQ(table.states(), (WindowStates{{"main", saved(100, false, true)},
+                                          {"second", saved(200, false, false)}}));
 }
 
 TEST(WindowStateTable, RefreshKeepsSizeOfZeroAndGeometryWhileMaximized) {

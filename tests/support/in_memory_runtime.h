@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/shell_runtime.h"
+#include "platform/ui_thread_check.h"
 
 namespace larkspan::testing {
 
@@ -95,6 +96,13 @@ class RecordingTray final : public TrayService {
 // Runs everything inline on the calling thread and records every call in order.
 class InMemoryRuntime final : public ShellRuntime {
  public:
+  // `process_args`: the arguments the process was started with, the program first. The thread
+  // that makes the runtime drives it, so it stands for the UI thread.
+  explicit InMemoryRuntime(std::vector<std::string> process_args = {"/usr/bin/larkspan"})
+      : args_(std::move(process_args)) {
+    mark_ui_thread();
+  }
+
   StateRegistry& state() override { return state_; }
 
   std::shared_ptr<ShellWindow> find_window(std::string_view label) override {
@@ -122,7 +130,7 @@ class InMemoryRuntime final : public ShellRuntime {
 
   void spawn_task(std::function<void()> task) override { task(); }
   void run_on_ui(std::function<void()> work) override { work(); }
-  std::vector<std::string> process_args() override { return args; }
+  std::vector<std::string> process_args() override { return args_; }
   std::optional<std::string> data_dir() override { return data_folder; }
   TrayService& tray() override { return tray_; }
   std::optional<RgbaImage> default_window_icon() override { return window_icon; }
@@ -136,7 +144,6 @@ class InMemoryRuntime final : public ShellRuntime {
   struct ProcessExit {
     int code;
   };
-  std::vector<std::string> args{"/usr/bin/larkspan"};
   std::optional<std::string> data_folder;
   std::optional<RgbaImage> window_icon = RgbaImage{1, 1, {0, 0, 0, 255}};
 
@@ -158,6 +165,7 @@ class InMemoryRuntime final : public ShellRuntime {
   }
 
  private:
+  std::vector<std::string> args_;
   mutable std::mutex mutex_;
   StateRegistry state_;
   RecordingTray tray_;

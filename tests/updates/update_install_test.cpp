@@ -26,10 +26,7 @@ const std::string kExeBytes = "MZ\x90 nsis installer";
 
 class InstallPendingUpdate : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::create_directories(temp_root_);
-    runtime_->args = {"/usr/bin/larkspan", "--minimized"};
-  }
+  void SetUp() override { fs::create_directories(temp_root_); }
 
   void make_pending(const std::string& package, std::shared_ptr<Launcher> launcher) {
     UpdateService service{
@@ -37,7 +34,7 @@ class InstallPendingUpdate : public ::testing::Test {
         UpdateIdentity{"0.2.2"},
         SemanticVersion::parse("0.2.2").value(),
         "Larkspan",
-        runtime_->args,
+        runtime_->process_args(),
         nullptr,
         std::move(launcher)};
     UpdateRelease release{"0.2.3", "0.2.2", {}, {}, "https://f.test/p", "sig", service};
@@ -66,7 +63,8 @@ class InstallPendingUpdate : public ::testing::Test {
   const fs::path temp_root_ = folder_ / "Ann Lee";
   testing::ScopedEnvironment temp_variable_{"TMPDIR", temp_root_.string()};
   testing::ScopedEnvironment system_root_{"SYSTEMROOT", "C:\\Windows"};
-  std::shared_ptr<InMemoryRuntime> runtime_ = std::make_shared<InMemoryRuntime>();
+  std::shared_ptr<InMemoryRuntime> runtime_ = std::make_shared<InMemoryRuntime>(
+      std::vector<std::string>{"/usr/bin/larkspan", "--minimized"});
   ShellHandle shell_{runtime_};
   std::shared_ptr<testing::RecordingLauncher> launcher_ =
       std::make_shared<testing::RecordingLauncher>();

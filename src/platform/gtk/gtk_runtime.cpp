@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "platform/gtk/ui_thread.h"
 #include "platform/gtk/web_window.h"
@@ -40,11 +38,12 @@ GObjectPtr<WebKitWebContext> make_web_context(const std::optional<std::string>& 
 
 }  // namespace
 
-GtkShellRuntime::GtkShellRuntime(AppSetup setup,
+GtkShellRuntime::GtkShellRuntime(AppSetup setup, std::vector<std::string> process_args,
                                  std::vector<std::shared_ptr<ShellService>> services,
                                  CommandDispatcher dispatcher,
                                  std::vector<WindowEventHook> window_hooks, std::string call_key)
     : setup_(std::move(setup)),
+      process_args_(std::move(process_args)),
       services_(std::move(services)),
       dispatcher_(std::move(dispatcher)),
       window_hooks_(std::move(window_hooks)),
@@ -108,15 +107,7 @@ void GtkShellRuntime::run_on_ui(std::function<void()> work) {
 }
 
 std::vector<std::string> GtkShellRuntime::process_args() {
-  // The entry takes no arguments, so they are read back from the kernel: NUL-separated.
-  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-  std::vector<std::string> args;
-  std::size_t start = 0;
-  for (std::size_t end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
-    args.push_back(all.substr(start, end - start));
-  }
-  return args;
+  return process_args_;
 }
 
 std::optional<std::string> GtkShellRuntime::data_dir() {

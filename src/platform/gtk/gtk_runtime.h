@@ -29,9 +29,9 @@ class WebWindow;
 class GtkShellRuntime final : public ShellRuntime,
                               public std::enable_shared_from_this<GtkShellRuntime> {
  public:
-  GtkShellRuntime(AppSetup setup, std::vector<std::shared_ptr<ShellService>> services,
-                  CommandDispatcher dispatcher, std::vector<WindowEventHook> window_hooks,
-                  std::string call_key);
+  GtkShellRuntime(AppSetup setup, std::vector<std::string> process_args,
+                  std::vector<std::shared_ptr<ShellService>> services, CommandDispatcher dispatcher,
+                  std::vector<WindowEventHook> window_hooks, std::string call_key);
   ~GtkShellRuntime() override;
 
   StateRegistry& state() override { return state_; }
@@ -69,6 +69,7 @@ class GtkShellRuntime final : public ShellRuntime,
 
  private:
   AppSetup setup_;
+  std::vector<std::string> process_args_;
   std::vector<std::shared_ptr<ShellService>> services_;
   CommandDispatcher dispatcher_;
   std::vector<WindowEventHook> window_hooks_;

@@ -47,6 +47,9 @@ void silence_library_logs() {
 
 class GtkShellBuilder final : public ShellBuilder {
  public:
+  explicit GtkShellBuilder(std::vector<std::string> process_args)
+      : process_args_(std::move(process_args)) {}
+
   void set_dispatcher(CommandDispatcher dispatcher) override {
     dispatcher_ = std::move(dispatcher);
   }
@@ -68,6 +71,7 @@ class GtkShellBuilder final : public ShellBuilder {
     std::function<void(StateRegistry&)> register_state;
   };
 
+  std::vector<std::string> process_args_;
   std::vector<Registered> services_;
   CommandDispatcher dispatcher_;
   SetupHook setup_hook_;
@@ -86,9 +90,9 @@ Error GtkShellBuilder::run(AppSetup setup) {
   std::vector<std::shared_ptr<ShellService>> services = builtins;
   for (const auto& registered : services_) services.push_back(registered.service);
   auto serve = setup.serve_asset;
-  auto runtime =
-      std::make_shared<GtkShellRuntime>(std::move(setup), services, std::move(dispatcher_),
-                                        std::move(window_hooks_), make_call_key());
+  auto runtime = std::make_shared<GtkShellRuntime>(std::move(setup), std::move(process_args_),
+                                                   services, std::move(dispatcher_),
+                                                   std::move(window_hooks_), make_call_key());
   register_asset_scheme(runtime->web_context(), std::move(serve));
   ShellHandle handle(runtime);
   for (const auto& builtin : builtins) {
@@ -116,8 +120,8 @@ Error GtkShellBuilder::run(AppSetup setup) {
 
 }  // namespace
 
-std::unique_ptr<ShellBuilder> make_shell_builder() {
-  return std::make_unique<GtkShellBuilder>();
+std::unique_ptr<ShellBuilder> make_shell_builder(std::vector<std::string> process_args) {
+  return std::make_unique<GtkShellBuilder>(std::move(process_args));
 }
 
 }  // namespace larkspan

@@ -3,15 +3,9 @@
 #include <glib.h>
 
 #include <future>
-#include <thread>
 
 namespace larkspan {
 namespace {
-
-std::thread::id& ui_thread_id() {
-  static std::thread::id id;
-  return id;
-}
 
 gboolean run_posted(gpointer data) {
   (*static_cast<std::function<void()>*>(data))();
@@ -23,14 +17,6 @@ void delete_posted(gpointer data) {
 }
 
 }  // namespace
-
-void mark_ui_thread() {
-  ui_thread_id() = std::this_thread::get_id();
-}
-
-bool on_ui_thread() {
-  return std::this_thread::get_id() == ui_thread_id();
-}
 
 void post_to_ui(std::function<void()> work) {
   post_to_context(nullptr, std::move(work));

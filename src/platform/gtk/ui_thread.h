@@ -4,11 +4,9 @@
 
 #include <functional>
 
-namespace larkspan {
+#include "platform/ui_thread_check.h"
 
-// Marks the calling thread as the UI thread; called once before the event loop starts.
-void mark_ui_thread();
-bool on_ui_thread();
+namespace larkspan {
 
 // Queues `work` for the UI thread's event loop and returns at once. The one way work from
 // another thread reaches the UI thread.

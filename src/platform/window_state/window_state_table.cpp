@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+
+#include "platform/ui_thread_check.h"
 
 namespace larkspan {
 namespace {
@@ -63,25 +66,26 @@ WindowRecord fitted_to(const WindowRecord& record, const std::vector<MonitorRect
 }
 
 void WindowStateTable::restore(GeometryWindow& window) {
-  std::lock_guard restoring(restoring_);
+  assert_ui_thread();
+  // Showing one window may create another, whose restore then runs inside this one: only the
+  // outermost restore lets recording start again.
+  bool restoring_before = std::exchange(restoring_, true);
   std::optional<WindowRecord> saved;
-  {
-    std::lock_guard lock(mutex_);
-    auto it = states_.find(window.label());
-    if (it != states_.end() && !is_empty_record(it->second)) {
-      // Kept fitted, so that an oversized record is not saved back even if the window never
-      // reports a size of its own.
-      it->second = fitted_to(it->second, window.work_areas());
-      saved = it->second;
-    }
-    if (!saved) states_[window.label()] = record_of(window);
+  auto it = states_.find(window.label());
+  if (it != states_.end() && !is_empty_record(it->second)) {
+    // Kept fitted, so that an oversized record is not saved back even if the window never
+    // reports a size of its own.
+    it->second = fitted_to(it->second, window.work_areas());
+    saved = it->second;
   }
+  if (!saved) states_[window.label()] = record_of(window);
   if (saved) {
     apply(window, *saved);
   } else if (window.show()) {
     // Focus is the last step: nothing follows that a failure could stop.
     ignore_failure(window.focus());
   }
+  restoring_ = restoring_before;
 }
 
 // Each step stops the restore when it fails; what was applied stays. A size of zero cannot be
@@ -103,9 +107,8 @@ void WindowStateTable::apply(GeometryWindow& window, const WindowRecord& record)
 }
 
 void WindowStateTable::moved(const GeometryWindow& window) {
-  std::unique_lock restoring(restoring_, std::try_to_lock);
-  if (!restoring || window.is_minimized()) return;
-  std::lock_guard lock(mutex_);
+  assert_ui_thread();
+  if (restoring_ || window.is_minimized()) return;
   auto it = states_.find(window.label());
   if (it == states_.end()) return;
   auto [x, y] = window.outer_position();
@@ -116,16 +119,15 @@ void WindowStateTable::moved(const GeometryWindow& window) {
 }
 
 void WindowStateTable::resized(const GeometryWindow& window) {
-  std::unique_lock restoring(restoring_, std::try_to_lock);
-  if (!restoring || window.is_minimized() || window.is_maximized()) return;
-  std::lock_guard lock(mutex_);
+  assert_ui_thread();
+  if (restoring_ || window.is_minimized() || window.is_maximized()) return;
   auto it = states_.find(window.label());
   if (it == states_.end()) return;
   std::tie(it->second.width, it->second.height) = window.inner_size();
 }
 
 void WindowStateTable::refresh(const GeometryWindow& window) {
-  std::lock_guard lock(mutex_);
+  assert_ui_thread();
   auto it = states_.find(window.label());
   if (it != states_.end()) refresh_record(it->second, window);
 }
@@ -145,7 +147,7 @@ void WindowStateTable::refresh_record(WindowRecord& record, const GeometryWindow
 }
 
 WindowStates WindowStateTable::states() const {
-  std::lock_guard lock(mutex_);
+  assert_ui_thread();
   return states_;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -50,8 +49,8 @@ bool placed_on_a_monitor(const WindowRecord& record, const std::vector<MonitorRe
 // from it fits on a monitor; unchanged when no work area is known.
 WindowRecord fitted_to(const WindowRecord& record, const std::vector<MonitorRect>& work_areas);
 
-// The keeper's table of records, shared by its hooks; the events a restore causes itself are
-// not recorded.
+// The keeper's table of records, shared by its hooks on the UI thread; the events a restore
+// causes itself are not recorded, even when the window reports them before its call returns.
 class WindowStateTable {
  public:
   explicit WindowStateTable(WindowStates states = {}) : states_(std::move(states)) {}
@@ -68,8 +67,7 @@ class WindowStateTable {
   void apply(GeometryWindow& window, const WindowRecord& record);
   static void refresh_record(WindowRecord& record, const GeometryWindow& window);
 
-  mutable std::mutex mutex_;
-  std::mutex restoring_;
+  bool restoring_ = false;
   WindowStates states_;
 };
 

@@ -38,6 +38,7 @@ class PageReply {
   PageReply& operator=(const PageReply&) = delete;
 
   void send(const CommandReply& answer) {
+    assert_ui_thread();
     if (sent_) return;
     sent_ = true;
     json envelope = {{"ok", answer.resolved}, {"value", answer.value}};
@@ -119,6 +120,7 @@ std::string too_deep_text(std::string_view key) {
 
 void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* value,
                        WebKitScriptMessageReply* reply) {
+  assert_ui_thread();
   auto parsed = parse_page_message(message_text(value));
   if (!parsed) {
     // Not a call of the page scripts, so it cannot carry this run's key: left unanswered.

@@ -135,10 +135,12 @@ void TrayStatusIcon::remove_icon() {
 }
 
 void TrayStatusIcon::item_chosen(const std::string& id) const {
+  assert_ui_thread();
   if (spec_.on_menu) spec_.on_menu(handle_(), id);
 }
 
 gboolean TrayStatusIcon::on_button(GtkStatusIcon*, GdkEventButton* event, gpointer data) {
+  assert_ui_thread();
   const auto* self = static_cast<TrayStatusIcon*>(data);
   auto reported = icon_event(*event);
   if (!reported) return TRUE;
