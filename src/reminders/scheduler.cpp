@@ -1,7 +1,6 @@
 #include "reminders/scheduler.h"
 
 #include <algorithm>
-#include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -56,8 +55,7 @@ Scheduler::Scheduler(std::filesystem::path path, Stored stored)
     : path_(std::move(path)),
       items_(std::move(stored.items)),
       known_shown_(items_.size(), false),
-      fired_(std::make_move_iterator(stored.fired.begin()),
-             std::make_move_iterator(stored.fired.end())) {}
+      fired_(stored.fired) {}
 
 void Scheduler::persist() {
   std::lock_guard write(write_mutex_);
@@ -69,7 +67,7 @@ void Scheduler::persist() {
   std::vector<std::string> keys;
   {
     std::lock_guard lock(fired_mutex_);
-    keys.assign(fired_.begin(), fired_.end());
+    keys = fired_.keys();
   }
   std::sort(keys.begin(), keys.end());
   if (keys.size() > FIRED_KEEP_MAX) {
@@ -90,38 +88,46 @@ std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point 
   std::lock_guard items_lock(items_mutex_);
   std::lock_guard fired_lock(fired_mutex_);
   std::vector<Reminder> due;
-  // Indexes of the reminders whose keys this pass inserted. A roll-back finds each key again by
-  // its text: an insert that rehashes the set invalidates every iterator taken before it.
-  std::vector<std::size_t> recorded;
-  recorded.reserve(items_.size());
-  // Every key of the pass is formed here first, and the storage only ever grows, so forming one
-  // again while rolling back needs no memory.
-  std::string key;
+  const std::size_t fired_before = fired_.size();
+  DueStretch stretch;
   try {
-    for (std::size_t index = 0; index < items_.size(); ++index) {
-      if (known_shown_[index]) continue;
-      const Reminder& reminder = items_[index];
-      std::optional<DateTime> at = read_date_time(reminder.at, DateTimeSyntax::relaxed);
-      if (!at || !is_due(*at, now_seconds.count(), now_nanos)) continue;
-      form_fired_key(reminder, key);
-      // A look-up is cheaper than an insert that finds the key already present.
-      if (!fired_.contains(key)) {
-        fired_.insert(key);
-        recorded.push_back(index);
-        due.push_back(reminder);
-      }
-      known_shown_[index] = true;
+    for (std::size_t start = 0; start < items_.size(); start += kStretchLength) {
+      collect_due(start, now_seconds.count(), now_nanos, stretch);
+      record_due(stretch, due);
     }
   } catch (...) {
     // Out of memory part way: take back this pass's keys, so that no reminder counts as shown
-    // without having been returned and both fields stay as they were.
-    for (std::size_t index : recorded) {
-      fired_.erase(form_fired_key(items_[index], key));
-      known_shown_[index] = false;
-    }
+    // without having been returned and both fields stay as they were. The known-shown marks
+    // are only a short cut: dropping them all needs no record of which this pass set.
+    fired_.keep_first(fired_before);
+    std::fill(known_shown_.begin(), known_shown_.end(), false);
     throw;
   }
   return due;
+}
+
+void Scheduler::collect_due(std::size_t start, std::int64_t now_seconds, std::uint32_t now_nanos,
+                            DueStretch& stretch) const {
+  stretch.count = 0;
+  const std::size_t end = std::min(items_.size(), start + kStretchLength);
+  for (std::size_t index = start; index < end; ++index) {
+    if (known_shown_[index]) continue;
+    const Reminder& reminder = items_[index];
+    std::optional<DateTime> at = read_date_time(reminder.at, DateTimeSyntax::relaxed);
+    if (!at || !is_due(*at, now_seconds, now_nanos)) continue;
+    const std::string& key = form_fired_key(reminder, stretch.keys[stretch.count]);
+    stretch.hashes[stretch.count] = FiredKeys::hash(key);
+    fired_.prefetch(stretch.hashes[stretch.count]);
+    stretch.indexes[stretch.count++] = index;
+  }
+}
+
+void Scheduler::record_due(const DueStretch& stretch, std::vector<Reminder>& due) {
+  for (std::size_t i = 0; i < stretch.count; ++i) {
+    const std::size_t index = stretch.indexes[i];
+    if (fired_.insert(stretch.keys[i], stretch.hashes[i])) due.push_back(items_[index]);
+    known_shown_[index] = true;
+  }
 }
 
 void set_reminders(Scheduler& state, std::vector<Reminder> items) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -7,9 +8,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
+#include "reminders/fired_keys.h"
 #include "reminders/reminder.h"
 
 namespace larkspan {
@@ -47,6 +48,22 @@ class Scheduler {
  private:
   friend void set_reminders(Scheduler& state, std::vector<Reminder> items);
 
+  // The due reminders of a short stretch of the list with their keys formed and hashed, so
+  // that the index reads of the whole stretch are under way before the first look-up.
+  static constexpr std::size_t kStretchLength = 16;
+  struct DueStretch {
+    std::size_t count = 0;
+    std::array<std::size_t, kStretchLength> indexes{};
+    std::array<std::string, kStretchLength> keys{};
+    std::array<std::uint64_t, kStretchLength> hashes{};
+  };
+
+  // The due reminders from `start` on that are not known to be shown, at most one stretch.
+  void collect_due(std::size_t start, std::int64_t now_seconds, std::uint32_t now_nanos,
+                   DueStretch& stretch) const;
+  // Records the stretch's keys; appends the reminders whose keys were new.
+  void record_due(const DueStretch& stretch, std::vector<Reminder>& due);
+
   const std::filesystem::path path_;
   std::mutex items_mutex_;
   std::vector<Reminder> items_;
@@ -55,7 +72,7 @@ class Scheduler {
   // parse or a look-up until the list is replaced.
   std::vector<bool> known_shown_;
   std::mutex fired_mutex_;
-  std::unordered_set<std::string> fired_;
+  FiredKeys fired_;
   std::mutex write_mutex_;
 };
 

@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +20,8 @@ namespace {
 using namespace std::chrono;
 
 constexpr int kReminders = 100'000;
+// No write can succeed below a file, not even as root, so the passes here touch no disk.
+constexpr const char* kUnwritablePath = "/dev/null/reminders.json";
 const system_clock::time_point kNow = sys_days{2026y / March / 1} + 12h + 345ms;
 
 // Times spread over the six hours before `kNow`, in the forms pages send.
@@ -28,10 +33,10 @@ std::string at_text(int index) {
   return text;
 }
 
-std::vector<Reminder> many_reminders() {
+std::vector<Reminder> many_reminders(int count = kReminders) {
   std::vector<Reminder> items;
-  items.reserve(kReminders);
-  for (int i = 0; i < kReminders; ++i) {
+  items.reserve(count);
+  for (int i = 0; i < count; ++i) {
     items.push_back({"task-" + std::to_string(i), at_text(i), "Call the supplier",
                      "About the order for next week",
                      "https://app.example/t/" + std::to_string(i)});
@@ -41,7 +46,7 @@ std::vector<Reminder> many_reminders() {
 
 // Every cycle while the reminders are still ahead: a parse and a due test each.
 void BM_TakeDueNoneDue(benchmark::State& state) {
-  Scheduler scheduler("/nonexistent/reminders.json", Stored{many_reminders(), {}});
+  Scheduler scheduler(kUnwritablePath, Stored{many_reminders(), {}});
   for (auto _ : state) {
     if (!scheduler.take_due(kNow - 12h).empty()) state.SkipWithError("some due");
   }
@@ -51,7 +56,7 @@ BENCHMARK(BM_TakeDueNoneDue)->Unit(benchmark::kMillisecond);
 
 // The cost of every cycle once the reminders have been shown: parse, due test, key look-up.
 void BM_TakeDueAllShown(benchmark::State& state) {
-  Scheduler scheduler("/nonexistent/reminders.json", Stored{many_reminders(), {}});
+  Scheduler scheduler(kUnwritablePath, Stored{many_reminders(), {}});
   if (scheduler.take_due(kNow).size() != kReminders) state.SkipWithError("not all due");
   for (auto _ : state) benchmark::DoNotOptimize(scheduler.take_due(kNow));
   state.SetItemsProcessed(state.iterations() * kReminders);
@@ -62,7 +67,7 @@ BENCHMARK(BM_TakeDueAllShown)->Unit(benchmark::kMillisecond);
 // key looked up once more.
 void BM_TakeDueAfterListResent(benchmark::State& state) {
   std::vector<Reminder> items = many_reminders();
-  Scheduler scheduler("/nonexistent/reminders.json", Stored{items, {}});
+  Scheduler scheduler(kUnwritablePath, Stored{items, {}});
   if (scheduler.take_due(kNow).size() != kReminders) state.SkipWithError("not all due");
   for (auto _ : state) {
     state.PauseTiming();
@@ -79,7 +84,7 @@ void BM_TakeDueAllNew(benchmark::State& state) {
   std::vector<Reminder> items = many_reminders();
   for (auto _ : state) {
     state.PauseTiming();
-    auto scheduler = std::make_unique<Scheduler>("/nonexistent/reminders.json", Stored{items, {}});
+    auto scheduler = std::make_unique<Scheduler>(kUnwritablePath, Stored{items, {}});
     state.ResumeTiming();
     benchmark::DoNotOptimize(scheduler->take_due(kNow));
     state.PauseTiming();
@@ -89,6 +94,23 @@ void BM_TakeDueAllNew(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kReminders);
 }
 BENCHMARK(BM_TakeDueAllNew)->Unit(benchmark::kMillisecond);
+
+// How long the page's call blocks the UI thread: the whole list written durably to a real file.
+void BM_SetRemindersThousand(benchmark::State& state) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "larkspan-bench-XXXXXX";
+  std::string name = folder.string();
+  if (::mkdtemp(name.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  folder = name;
+  const std::vector<Reminder> items = many_reminders(1000);
+  Scheduler scheduler(folder / "reminders.json", Stored{items, {}});
+  scheduler.take_due(kNow);
+  for (auto _ : state) set_reminders(scheduler, items);
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SetRemindersThousand)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A reminders file of at least 1 MB with 1000 fired keys.
 std::string megabyte_file() {

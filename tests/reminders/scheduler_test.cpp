@@ -99,6 +99,25 @@ TEST_F(SchedulerTest, ReturnsEachKeyOnceInListOrder) {
   EXPECT_EQ(ids(scheduler->take_due(kNine + 1h)), (std::vector<std::string>{"later"}));
 }
 
+// A pass takes the list a few reminders at a time; keys repeated far apart, and reminders not
+// yet due between them, must come out as from one pass over the whole list.
+TEST_F(SchedulerTest, LongListGivesEachKeyOnceInListOrder) {
+  std::vector<Reminder> items;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 20; ++i) {
+      items.push_back(
+          reminder("r" + std::to_string(i), i % 3 == 0 ? "2026-03-01T10:00:00Z" : kAtNine));
+    }
+  }
+  auto scheduler = scheduler_with(items);
+  EXPECT_EQ(ids(scheduler->take_due(kNine)),
+            (std::vector<std::string>{"r1", "r2", "r4", "r5", "r7", "r8", "r10", "r11", "r13",
+                                      "r14", "r16", "r17", "r19"}));
+  EXPECT_EQ(ids(scheduler->take_due(kNine + 1h)),
+            (std::vector<std::string>{"r0", "r3", "r6", "r9", "r12", "r15", "r18"}));
+  EXPECT_TRUE(scheduler->take_due(kNine + 1h + 1s).empty());
+}
+
 TEST_F(SchedulerTest, ResentListFiresOnlyWhatHasANewKey) {
   auto scheduler = scheduler_with({reminder("a", kAtNine)});
   ASSERT_EQ(scheduler->take_due(kNine).size(), 1u);
