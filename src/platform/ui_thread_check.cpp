@@ -25,10 +25,11 @@ bool on_ui_thread() {
   return std::this_thread::get_id() == ui_thread_id().load();
 }
 
+void assert_ui_thread([[maybe_unused]] const char* function, [[maybe_unused]] const char* file,
+                      [[maybe_unused]] unsigned line) {
 #ifndef NDEBUG
-void assert_ui_thread(const char* function, const char* file, unsigned line) {
   if (!on_ui_thread()) fatal_stop(std::string(function) + " called off the UI thread", file, line);
-}
 #endif
+}
 
 }  // namespace larkspan

@@ -7,13 +7,9 @@ namespace larkspan {
 void mark_ui_thread();
 bool on_ui_thread();
 
-#ifdef NDEBUG
-inline void assert_ui_thread() {}
-#else
 // Stops the program with a report naming the calling function when that runs on another
 // thread. Release builds leave the check out.
 void assert_ui_thread(const char* function = __builtin_FUNCTION(),
                       const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
-#endif
 
 }  // namespace larkspan
