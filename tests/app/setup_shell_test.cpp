@@ -192,8 +192,8 @@ TEST(SetupShell, WithoutTheInstanceLockRemovesNothing) {
 TEST(SetupShellDeathTest, StopsWithoutADefaultWindowIcon) {
   Fixture f;
   f.runtime->window_icon.reset();
-  EXPECT_EXIT(setup_shell(f.handle, QUICK_ADD_HOTKEY), ::testing::ExitedWithCode(101),
-              "default window icon");
+  EXPECT_EXIT(static_cast<void>(setup_shell(f.handle, QUICK_ADD_HOTKEY)),
+              ::testing::ExitedWithCode(101), "default window icon");
 }
 
 }  // namespace
