@@ -48,7 +48,9 @@ def _read_line(fd, limit_s):
     return data.decode().strip()
 
 
-def _take_port_lock(port, limit_s):
+def take_port_lock(port, limit_s):
+    """Holds the loopback port shared by every build tree's end-to-end runs (and the start-up
+    measurement); returns the lock's descriptor, to be closed when done."""
     fd = os.open(os.path.join(tempfile.gettempdir(), "larkspan-e2e-port-%d.lock" % port),
                  os.O_CREAT | os.O_RDWR, 0o600)
     deadline = time.monotonic() + limit_s
@@ -93,7 +95,7 @@ class AppServer:
     def __init__(self, port):
         # The port is fixed in the test build, so runs from other build trees on this machine
         # take turns on it.
-        self._lock = _take_port_lock(port, limit_s=180)
+        self._lock = take_port_lock(port, limit_s=180)
         self.pages = {}
         self.health_delay_s = 0.0
         self.first_health = None
