@@ -50,6 +50,7 @@ AppSetup app_setup_from_context(std::shared_ptr<const ShellContext> context) {
                            std::move(admission.service), std::move(admission.command)};
   };
   setup.not_found_text = [](std::string_view name) { return not_found_text(name); };
+  setup.server_host = context->server_host;
   return setup;
 }
 

@@ -76,12 +76,14 @@ ShellContext build_context(AssetTable assets, WindowIconSource& icons) {
   auto default_icon = load_default_window_icon(icons);
   PackageDetails package = package_details();
   PermissionManifests manifests = build_permission_manifests();
-  GrantTable grants = build_grant_table(server_host());
+  std::string host = server_host();
+  GrantTable grants = build_grant_table(host);
   // The authority owns its own copies; the context keeps the catalogue and table beside it.
   CommandAuthority authority(manifests, grants);
   return ShellContext{std::move(config),       std::move(update_settings), assets,
                       std::move(default_icon), std::move(package),         std::move(manifests),
-                      std::move(grants),       std::move(authority),       build_api_scripts()};
+                      std::move(grants),       std::move(authority),       build_api_scripts(),
+                      std::move(host)};
 }
 
 ShellContext context_thread_body(AssetTable assets, WindowIconSource& icons) {

@@ -26,6 +26,8 @@ struct ShellContext {
   GrantTable grants;
   CommandAuthority authority;
   ApiScripts api_scripts;
+  // The application server's host, from the built-in origin.
+  std::string server_host;
 };
 
 // Assembles the configuration from the program's literals and build values, and loads the

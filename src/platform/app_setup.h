@@ -61,6 +61,9 @@ struct AppSetup {
   std::function<AssetAnswer(std::string_view request_uri)> serve_asset;
   std::function<ChannelDecision(const ChannelCall& call, std::string_view run_call_key)> admit_call;
   std::function<std::string(std::string_view name)> not_found_text;
+  // Looked up while the web engine starts, so the startup page's first request to the server
+  // does not wait for the name; empty for none.
+  std::string server_host;
 };
 
 inline constexpr std::string_view kCallKeyToken = "@LARKSPAN_CALL_KEY@";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_setup_from_context.h"
 #include "shell/quick_add.h"
+#include "support/in_memory_icon_source.h"
 #include "support/in_memory_runtime.h"
 
 namespace larkspan {
@@ -46,6 +48,13 @@ TEST(RegisterShell, RegistersTheServicesInTheirOrderThenTheHooks) {
   builder.window_hooks[0](*window, close);
   EXPECT_TRUE(close.close_cancelled());
   EXPECT_EQ(runtime->calls(), std::vector<std::string>{"main.hide"});
+}
+
+// The runtime resolves the server's name ahead only if the setup names the host alone.
+TEST(AppSetupFromContext, NamesTheApplicationServerHost) {
+  testing::InMemoryIconSource icons({32, 32});
+  auto context = std::make_shared<ShellContext>(build_context(AssetTable::embedded(), icons));
+  EXPECT_EQ(app_setup_from_context(context).server_host, "app.vantorel.in");
 }
 
 }  // namespace

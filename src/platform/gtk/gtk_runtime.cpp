@@ -52,7 +52,13 @@ GtkShellRuntime::GtkShellRuntime(AppSetup setup, std::vector<std::string> proces
       web_context_(make_web_context(data_dir())),
       notices_([identifier = setup_.identifier](const DesktopNotice& notice) {
         display_notice(identifier, notice);
-      }) {}
+      }) {
+  // The startup page's first request goes to the application server: its name is resolved
+  // while the web process starts rather than after.
+  if (!setup_.server_host.empty()) {
+    webkit_web_context_prefetch_dns(web_context_.get(), setup_.server_host.c_str());
+  }
+}
 
 GtkShellRuntime::~GtkShellRuntime() = default;
 
