@@ -353,15 +353,10 @@ class WindowStateFile:
     """Writes and reads the window-state file of the session."""
 
     def state_file(self):
-        return self.session.path("data", "in.vantorel.larkspan", ".window-state.json")
+        return self.session.window_state_file()
 
     def save_state(self, **changes):
-        record = {"width": 800, "height": 600, "x": 100, "y": 50, "prev_x": 0, "prev_y": 0,
-                  "maximized": False, "visible": True, "decorated": True, "fullscreen": False}
-        record.update(changes)
-        os.makedirs(os.path.dirname(self.state_file()), exist_ok=True)
-        with open(self.state_file(), "w") as f:
-            json.dump({"main": record}, f)
+        self.session.save_window_state(**changes)
 
     def saved_record(self):
         with open(self.state_file()) as f:

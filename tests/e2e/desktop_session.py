@@ -214,6 +214,12 @@ class NotificationServer:
             return [json.loads(line) for line in log if line.endswith("\n")]
 
 
+# The e2e build's identifier names its folders, and the state of window `main` it restores.
+_IDENTIFIER = "in.vantorel.larkspan"
+_WINDOW_RECORD = {"width": 800, "height": 600, "x": 100, "y": 50, "prev_x": 0, "prev_y": 0,
+                  "maximized": False, "visible": True, "decorated": True, "fullscreen": False}
+
+
 class DesktopSession:
     """Xvfb, a private session bus and the XDG folders of one run."""
 
@@ -275,6 +281,18 @@ class DesktopSession:
 
     def path(self, *parts):
         return os.path.join(self.root, *parts)
+
+    def window_state_file(self):
+        return self.path("data", _IDENTIFIER, ".window-state.json")
+
+    def save_window_state(self, **changes):
+        """Writes the state of window `main` that the program restores at its next start: an
+        800x600 window, visible, with `changes` applied."""
+        record = dict(_WINDOW_RECORD)
+        record.update(changes)
+        os.makedirs(os.path.dirname(self.window_state_file()), exist_ok=True)
+        with open(self.window_state_file(), "w") as f:
+            json.dump({"main": record}, f)
 
     def start(self, program, *args):
         """Starts `program` in this desktop with its output captured in files."""

@@ -258,7 +258,7 @@ class WindowAndEnd(ProgramTest):
 
     def test_an_end_signal_at_any_moment_of_the_start_ends_with_0(self):
         runtime = self.session.path("runtime")
-        state_file = self.session.path("data", IDENTIFIER, ".window-state.json")
+        state_file = self.session.window_state_file()
 
         def web_helper_started():
             pid = self.program.pid
