@@ -126,18 +126,27 @@ class UpdateRoad(TrayHost, ProgramTest):
         with open(self.requests_log) as f:
             return [json.loads(line)["path"] for line in f]
 
-    def update_item(self):
-        """The tray menu's update item as the accessibility bus reports it, the menu open."""
+    def read_update_item(self):
+        """The tray menu's update item as the accessibility bus reports it, the menu open; None
+        until it is there. A read that meets the menu while it is still being built fails, and
+        the caller asks again."""
         result = subprocess.run(
             [SYSTEM_PYTHON, os.path.join(HERE, "accessible_menu.py"),
              os.path.basename(UPDATE_PROGRAM)], env=self.session.env, capture_output=True,
-            text=True, timeout=30, check=True)
+            text=True, timeout=30)
+        if result.returncode != 0:
+            return None
         items = json.loads(result.stdout)
         return items[4] if len(items) == 6 else None
 
+    def update_item(self):
+        found = []
+        self.assertTrue(wait_until(lambda: found.append(self.read_update_item()) or found[-1], 10))
+        return found[-1]
+
     def open_menu(self):
         self.click_icon(3)
-        self.assertTrue(wait_until(lambda: self.update_item() is not None, 10))
+        self.update_item()
 
     def test_a_signed_release_is_announced_and_its_item_starts_the_installer(self):
         self.publish(PACKAGE)
@@ -148,7 +157,8 @@ class UpdateRoad(TrayHost, ProgramTest):
 
         self.open_menu()
         self.assertTrue(wait_until(
-            lambda: self.update_item()["label"] == "Restart to update (0.2.3)", 10))
+            lambda: (self.read_update_item() or {}).get("label") == "Restart to update (0.2.3)",
+            10))
         item = self.update_item()
         self.assertTrue(item["enabled"])
         self.xdotool("mousemove", str(item["x"] + item["width"] // 2),
