@@ -16,11 +16,16 @@ function(larkspan_add_test name)
 endfunction()
 
 # larkspan_add_benchmark(<name> SOURCES <files...> LIBS <targets...>)
-# Benchmarks are built with the tests but run by scripts/bench, never as timed assertions.
+# Benchmarks are built with the tests and belong to the target `benchmarks`; scripts/bench
+# runs them on the optimised build. They are never timed assertions.
+if(NOT TARGET benchmarks)
+  add_custom_target(benchmarks)
+endif()
 function(larkspan_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+  add_dependencies(benchmarks ${name})
 endfunction()
 
 # Adds every immediate subfolder of the current folder that has a CMakeLists.txt, so areas

@@ -15,8 +15,8 @@ void register_shell(ShellBuilder& builder, const Hotkey& quick_add_hotkey,
                     const std::shared_ptr<UpdaterPlugin>& updater);
 
 // The whole program: registers the shell, builds the built-in configuration on a thread with an
-// 8 MiB stack, and runs the application on it with the process's arguments. Returns only if
-// the platform's run does.
-void run_shell(int argc, char** argv);
+// 8 MiB stack, and runs the application on it with the process's arguments. Never returns: the
+// process ends from inside the platform's run, or with a fatal report when the run fails.
+[[noreturn]] void run_shell(int argc, char** argv);
 
 }  // namespace larkspan

@@ -38,7 +38,8 @@ void end_on_signals(GtkShellRuntime& runtime) {
   }
 }
 
-// The program writes nothing to its standard streams but its fatal reports.
+// Library log messages are silenced: the standard streams carry only the program's own lines,
+// its fatal reports and the few failures its parts report as they happen.
 void silence_library_logs() {
   g_log_set_writer_func(
       [](GLogLevelFlags, const GLogField*, gsize, gpointer) { return G_LOG_WRITER_HANDLED; },

@@ -20,7 +20,7 @@ struct Hotkey {
 
 enum class HotkeyState { pressed, released };
 
-// Called for every press and release of a registered hotkey, from any thread.
+// Called on the UI thread for every press and release of a registered hotkey.
 using HotkeyHandler = std::function<void(const ShellHandle&, const Hotkey&, HotkeyState)>;
 
 class HotkeyService : public ShellService {
