@@ -12,9 +12,10 @@ namespace larkspan {
 // How the installer runs: the `windows.installMode` setting.
 enum class InstallMode { BasicUi, Quiet, Passive };
 
-// The update service's settings, read from the `updater` object of the plugin settings.
-// Settings the shell never sets keep their safe defaults: https only, certificates and host
-// names verified, unsigned versions accepted, no downgrades.
+// The update service's settings, read from the `updater` object of the plugin settings. Only
+// these are read: the switches that would loosen the exchange are not settings here, so
+// transfers stay https only with certificates and host names verified, and only a newer
+// release counts.
 struct UpdateSettings {
   std::vector<std::string> endpoints;
   std::string pubkey;
