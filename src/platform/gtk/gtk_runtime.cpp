@@ -4,20 +4,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/gtk/ui_thread.h"
 #include "platform/gtk/web_window.h"
 #include "platform/notices/gtk/notice_display.h"
 #include "platform/tray/gtk/tray_status_icon.h"
+#include "platform/xdg_base_folder.h"
 
 namespace larkspan {
 namespace {
-
-std::string non_empty_env(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
 
 // The website data and cache of the web views, kept between runs under the application's
 // data folder; the web view's defaults when that folder cannot be resolved.
@@ -117,13 +112,9 @@ std::vector<std::string> GtkShellRuntime::process_args() {
 }
 
 std::optional<std::string> GtkShellRuntime::data_dir() {
-  std::string base = non_empty_env("XDG_DATA_HOME");
-  if (base.empty()) {
-    std::string home = non_empty_env("HOME");
-    if (home.empty()) return std::nullopt;
-    base = home + "/.local/share";
-  }
-  return base + "/" + setup_.identifier;
+  auto base = xdg_base_folder("XDG_DATA_HOME", ".local/share");
+  if (!base) return std::nullopt;
+  return (*base / setup_.identifier).string();
 }
 
 void GtkShellRuntime::prepare_exit() {
