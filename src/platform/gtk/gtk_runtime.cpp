@@ -31,6 +31,16 @@ GObjectPtr<WebKitWebContext> make_web_context(const std::optional<std::string>& 
       webkit_web_context_new_with_website_data_manager(manager.get()));
 }
 
+// A copy of the window list, taken under its lock: GTK calls made on the windows emit signals
+// whose handlers may look windows up again, so they are made without the lock.
+template <class WindowMap>
+std::vector<std::shared_ptr<WebWindow>> copy_windows(std::mutex& mutex, const WindowMap& windows) {
+  std::lock_guard lock(mutex);
+  std::vector<std::shared_ptr<WebWindow>> copy;
+  for (const auto& [label, window] : windows) copy.push_back(window);
+  return copy;
+}
+
 }  // namespace
 
 GtkShellRuntime::GtkShellRuntime(AppSetup setup, std::vector<std::string> process_args,
@@ -64,14 +74,9 @@ std::shared_ptr<ShellWindow> GtkShellRuntime::find_window(std::string_view label
 }
 
 Result<void> GtkShellRuntime::deliver_event(std::string_view name, std::string_view payload_json) {
-  std::vector<std::shared_ptr<WebWindow>> targets;
-  {
-    std::lock_guard lock(windows_mutex_);
-    for (const auto& [label, window] : windows_) targets.push_back(window);
-  }
   // Every web view gets the event even when an earlier one could not take it.
   Result<void> delivered;
-  for (const auto& window : targets) {
+  for (const auto& window : copy_windows(windows_mutex_, windows_)) {
     if (auto sent = window->deliver_event(name, payload_json); !sent && delivered) delivered = sent;
   }
   return delivered;
@@ -120,9 +125,10 @@ std::optional<std::string> GtkShellRuntime::data_dir() {
 void GtkShellRuntime::prepare_exit() {
   tray_->remove_icon();
   run_on_ui([this] {
-    std::lock_guard lock(windows_mutex_);
     // Hiding only tidies the screen: the installer starts and the process ends either way.
-    for (const auto& [label, window] : windows_) ignore_failure(window->hide());
+    for (const auto& window : copy_windows(windows_mutex_, windows_)) {
+      ignore_failure(window->hide());
+    }
   });
 }
 
