@@ -214,12 +214,16 @@ HOSTILE_ADDRESSES = [
     "https://example.com/\n--help", "https://example.com/\r\nX: y", "https://exa mple.com/",
     "https:/\\example.com/", "https:example.com", "https://", "https:///path", "//example.com/",
     "mailto:", "tel:", "", "-e https://example.com/", "--help",
-    'https://example.com/" --new-window file:///etc', "larkspan://localhost/",
+    'https://example.com" --new-window file:///etc', "larkspan://localhost/",
     "x-scheme-handler/https", "vnd.sun.star.script:x", "help:gnome-help",
 ]
 
-ALLOWED_ADDRESS = "https://example.com/opened?from=e2e"
-LINK_ADDRESS = "https://example.com/from-link"
+# Pages keep these characters raw in a query; the desktop's handler gets them percent-encoded,
+# so blanks and quotes cannot split its argument either.
+ALLOWED_ADDRESS = 'https://example.com/opened?from=e2e&q=^`" --new-window file:///etc'
+ALLOWED_OPENED = "https://example.com/opened?from=e2e&q=%5E%60%22%20--new-window%20file:///etc"
+LINK_ADDRESS = "https://example.com/from-link?family=Roboto|Open+Sans&filter={x}"
+LINK_OPENED = "https://example.com/from-link?family=Roboto%7COpen+Sans&filter=%7Bx%7D"
 
 
 def open_suite():

@@ -215,7 +215,7 @@ class LinkOpener(ProgramTest):
         time.sleep(1)
         with open(log) as f:
             self.assertEqual(sorted(f.read().splitlines()),
-                             sorted([pages.ALLOWED_ADDRESS, pages.LINK_ADDRESS]))
+                             sorted([pages.ALLOWED_OPENED, pages.LINK_OPENED]))
 
 
 class Profile(ProgramTest):

@@ -7,16 +7,20 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "platform/posix/unique_fd.h"
 #include "platform/single_instance/hand_over.h"
 #include "support/in_memory_runtime.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 namespace larkspan {
@@ -123,6 +127,36 @@ TEST_F(SingleInstanceReceiver, OutOfDescriptorsWaitsInsteadOfSpinning) {
             static_cast<ssize_t>(record.size()));
   run_loop_for(500ms);
   EXPECT_EQ(hand_overs_, (std::vector<std::vector<std::string>>{{"prog"}}));
+}
+
+// Without XDG_RUNTIME_DIR the lock and the socket go to a folder of the user's in the temporary
+// folder, which may have been made by someone else: only one nobody else may enter is used.
+TEST(SingleInstanceFallbackFolder, IsUsedOnlyWhenNobodyElseMayEnterIt) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* name;
+    std::optional<mode_t> mode;  // nothing: the folder is not there yet
+    bool used;
+  } cases[] = {
+      {"made_here", std::nullopt, true}, {"private", 0700, true},
+      {"group_may_write", 0730, false},  {"group_may_read", 0750, false},
+      {"others_may_enter", 0701, false},
+  };
+  for (const auto& c : cases) {
+    const testing::TempFolder temp;
+    const testing::ScopedEnvironment runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const testing::ScopedEnvironment tmpdir("TMPDIR", temp.path().string());
+    const fs::path folder = temp.path() / ("larkspan-" + std::to_string(::getuid()));
+    if (c.mode) {
+      ASSERT_TRUE(fs::create_directory(folder)) << c.name;
+      ASSERT_EQ(::chmod(folder.c_str(), *c.mode), 0) << c.name;
+    }
+    auto guard = make_single_instance_guard(
+        "in.vantorel.larkspan", [](const ShellHandle&, std::vector<std::string>, std::string) {});
+    ASSERT_TRUE(guard->setup(ShellHandle(std::make_shared<testing::InMemoryRuntime>())).ok());
+    EXPECT_EQ(guard->holds_instance_lock(), c.used) << c.name;
+    EXPECT_EQ(fs::exists(folder / "in.vantorel.larkspan-sic"), c.used) << c.name;
+  }
 }
 
 }  // namespace

@@ -71,6 +71,8 @@ TEST_F(UnpackArchive, RefusedArchivesWriteNothing) {
        "the archive names one entry twice: sub/./a.msi"},
       {"folder_and_file_of_one_name", zip({{"setup/", ""}, {"setup", "file"}}),
        "the archive names one entry twice: setup"},
+      {"drive_letter", zip({{"a.msi", "a"}, {"C:setup.exe", "MZ"}}),
+       "the archive holds an entry outside its folder"},
       {"symbolic_link", zip({{"a.msi", "real"}, {"link.msi", "/etc/passwd", true}}),
        "the archive holds a symbolic link: link.msi"},
   };

@@ -98,6 +98,31 @@ TEST_F(MinisignVerify, RejectsTheRightKeyUnderAnotherKeyId) {
   EXPECT_EQ(verified.error().message, "the package was signed with another key");
 }
 
+// Key and signature files saved on Windows end their lines with "\r\n".
+TEST_F(MinisignVerify, AcceptsFilesWithWindowsLineEnds) {
+  const auto windows_line_ends = [](const std::string& file_base64) {
+    std::string text = from_base64(file_base64);
+    for (auto at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+      text.insert(at, "\r");
+    }
+    return base64(text);
+  };
+  const auto signature = sign("timestamp:1\tversion:0.2.3");
+  const struct {
+    const char* name;
+    std::string pubkey;
+    std::string signature;
+  } cases[] = {
+      {"key", windows_line_ends(key_.pubkey()), signature},
+      {"signature", key_.pubkey(), windows_line_ends(signature)},
+      {"both", windows_line_ends(key_.pubkey()), windows_line_ends(signature)},
+  };
+  for (const auto& c : cases) {
+    const auto verified = verify_minisign(as_bytes(package_), c.pubkey, c.signature, "0.2.3");
+    EXPECT_TRUE(verified.ok()) << c.name << ": " << (verified ? "" : verified.error().message);
+  }
+}
+
 TEST_F(MinisignVerify, AcceptsTheToolsLegacyFormat) {
   const auto signature = sign("version:0.2.3", true);
   EXPECT_TRUE(verify_minisign(as_bytes(package_), key_.pubkey(), signature, "0.2.3").ok());

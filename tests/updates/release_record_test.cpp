@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                     with_platforms(R"(,"pub_date":"2026-02-30T10:00:00Z")")},
         InvalidCase{"pub_date_without_offset",
                     with_platforms(R"(,"pub_date":"2026-02-03T10:00:00")")},
+        InvalidCase{"pub_date_blank_separator",
+                    with_platforms(R"(,"pub_date":"2026-02-03 10:00:00Z")")},
+        InvalidCase{"pub_date_unicode_minus",
+                    with_platforms(R"(,"pub_date":"2026-02-03T10:00:00\u221205:00")")},
         InvalidCase{"notes_not_text", with_platforms(R"(,"notes":5)")},
         InvalidCase{"member_twice", with_platforms(R"(,"version":"0.2.4")")},
         InvalidCase{

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/curl/easy_options.h"
+
 namespace larkspan {
 namespace {
 
@@ -124,29 +126,30 @@ Result<HttpResponse> CurlTransport::get(const HttpRequest& request) {
   std::unique_ptr<curl_slist, SlistDeleter> headers(list);
   Transfer transfer{&request, {}, false};
   CURL* e = easy.get();
-  curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  EasyOptions options(e);
+  options.set(CURLOPT_URL, request.url.c_str());
+  options.set(CURLOPT_HTTPGET, 1L);
+  options.set(CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  options.set(CURLOPT_PROTOCOLS_STR, "https");
+  options.set(CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  options.set(CURLOPT_FOLLOWLOCATION, 1L);
+  options.set(CURLOPT_MAXREDIRS, kMaxRedirects);
+  options.set(CURLOPT_SSL_VERIFYPEER, 1L);
+  options.set(CURLOPT_SSL_VERIFYHOST, 2L);
   if (options_.trusted_ca_file) {
-    curl_easy_setopt(e, CURLOPT_CAINFO, options_.trusted_ca_file->c_str());
-    curl_easy_setopt(e, CURLOPT_CAPATH, nullptr);
+    options.set(CURLOPT_CAINFO, options_.trusted_ca_file->c_str());
+    options.set(CURLOPT_CAPATH, nullptr);
   }
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT,
-                   static_cast<long>(options_.connect_time_limit.count()));
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stall_time_limit.count()));
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &on_header);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_body);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &transfer);
+  options.set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(options_.connect_time_limit.count()));
+  options.set(CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+  options.set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.stall_time_limit.count()));
+  options.set(CURLOPT_NOSIGNAL, 1L);
+  options.set(CURLOPT_HTTPHEADER, headers.get());
+  options.set(CURLOPT_HEADERFUNCTION, &on_header);
+  options.set(CURLOPT_HEADERDATA, &transfer);
+  options.set(CURLOPT_WRITEFUNCTION, &on_body);
+  options.set(CURLOPT_WRITEDATA, &transfer);
+  if (auto set = options.result(); !set) return set.error();
 
   const CURLcode result = curl_easy_perform(e);
   if (transfer.over_limit) return Error{"the response body is larger than allowed"};

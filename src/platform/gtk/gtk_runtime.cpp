@@ -4,20 +4,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/gtk/ui_thread.h"
 #include "platform/gtk/web_window.h"
 #include "platform/notices/gtk/notice_display.h"
 #include "platform/tray/gtk/tray_status_icon.h"
+#include "platform/xdg_base_folder.h"
 
 namespace larkspan {
 namespace {
-
-std::string non_empty_env(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
 
 // The website data and cache of the web views, kept between runs under the application's
 // data folder; the web view's defaults when that folder cannot be resolved.
@@ -34,6 +29,16 @@ GObjectPtr<WebKitWebContext> make_web_context(const std::optional<std::string>& 
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   return GObjectPtr<WebKitWebContext>(
       webkit_web_context_new_with_website_data_manager(manager.get()));
+}
+
+// A copy of the window list, taken under its lock: GTK calls made on the windows emit signals
+// whose handlers may look windows up again, so they are made without the lock.
+template <class WindowMap>
+std::vector<std::shared_ptr<WebWindow>> copy_windows(std::mutex& mutex, const WindowMap& windows) {
+  std::lock_guard lock(mutex);
+  std::vector<std::shared_ptr<WebWindow>> copy;
+  for (const auto& [label, window] : windows) copy.push_back(window);
+  return copy;
 }
 
 }  // namespace
@@ -69,14 +74,9 @@ std::shared_ptr<ShellWindow> GtkShellRuntime::find_window(std::string_view label
 }
 
 Result<void> GtkShellRuntime::deliver_event(std::string_view name, std::string_view payload_json) {
-  std::vector<std::shared_ptr<WebWindow>> targets;
-  {
-    std::lock_guard lock(windows_mutex_);
-    for (const auto& [label, window] : windows_) targets.push_back(window);
-  }
   // Every web view gets the event even when an earlier one could not take it.
   Result<void> delivered;
-  for (const auto& window : targets) {
+  for (const auto& window : copy_windows(windows_mutex_, windows_)) {
     if (auto sent = window->deliver_event(name, payload_json); !sent && delivered) delivered = sent;
   }
   return delivered;
@@ -117,21 +117,18 @@ std::vector<std::string> GtkShellRuntime::process_args() {
 }
 
 std::optional<std::string> GtkShellRuntime::data_dir() {
-  std::string base = non_empty_env("XDG_DATA_HOME");
-  if (base.empty()) {
-    std::string home = non_empty_env("HOME");
-    if (home.empty()) return std::nullopt;
-    base = home + "/.local/share";
-  }
-  return base + "/" + setup_.identifier;
+  auto base = xdg_base_folder("XDG_DATA_HOME", ".local/share");
+  if (!base) return std::nullopt;
+  return (*base / setup_.identifier).string();
 }
 
 void GtkShellRuntime::prepare_exit() {
   tray_->remove_icon();
   run_on_ui([this] {
-    std::lock_guard lock(windows_mutex_);
     // Hiding only tidies the screen: the installer starts and the process ends either way.
-    for (const auto& [label, window] : windows_) ignore_failure(window->hide());
+    for (const auto& window : copy_windows(windows_mutex_, windows_)) {
+      ignore_failure(window->hide());
+    }
   });
 }
 

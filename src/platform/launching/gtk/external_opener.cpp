@@ -7,8 +7,9 @@
 namespace larkspan {
 namespace {
 
-// "plugin:shell|open": hands a web or mail address to the desktop's default handler for its
-// scheme, never to a shell. Local files, other schemes and a chosen program are refused.
+// "plugin:shell|open": hands a web or mail address, percent-encoded where a URI needs it, to the
+// desktop's default handler for its scheme, never to a shell. Local files, other schemes and a
+// chosen program are refused.
 class ExternalOpener final : public ShellService {
  public:
   std::string_view name() const override { return "shell"; }
@@ -18,10 +19,13 @@ class ExternalOpener final : public ShellService {
     const nlohmann::json* with = command_arg(call, "with");
     if (!address) {
       call.reply(invalid_arg(command, "path"));
-    } else if ((with != nullptr && !with->is_null()) || !is_openable_address(*address)) {
+      return true;
+    }
+    auto openable = openable_address(*address);
+    if ((with != nullptr && !with->is_null()) || !openable) {
       call.reply(CommandReply::reject("this address may not be opened"));
     } else {
-      call.reply(open(*address));
+      call.reply(open(*openable));
     }
     return true;
   }

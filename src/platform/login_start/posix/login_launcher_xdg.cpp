@@ -1,26 +1,15 @@
 // Start at login through an XDG autostart entry in the user's configuration folder.
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/durable_file.h"
 #include "platform/login_start/desktop_entry.h"
 #include "platform/login_start/login_launcher.h"
+#include "platform/xdg_base_folder.h"
 
 namespace larkspan {
 namespace {
-
-// `$XDG_CONFIG_HOME`, else `$HOME/.config`; relative values are not used, as the XDG rules say.
-std::optional<std::filesystem::path> config_home() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && std::filesystem::path(config).is_absolute()) return config;
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && std::filesystem::path(home).is_absolute()) {
-    return std::filesystem::path(home) / ".config";
-  }
-  return std::nullopt;
-}
 
 class XdgLoginLauncher final : public LoginLauncher {
  public:
@@ -36,7 +25,7 @@ class XdgLoginLauncher final : public LoginLauncher {
 
   // Written again at every call, so a deleted entry comes back and follows the program's path.
   Result<void> enable() override {
-    auto home = config_home();
+    auto home = xdg_base_folder("XDG_CONFIG_HOME", ".config");
     if (!home) return Error{"the user's configuration folder cannot be resolved"};
     auto folder = *home / "autostart";
     std::error_code error;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace larkspan {
+
+// The user's base folder that the environment variable `variable` names (XDG_DATA_HOME,
+// XDG_CONFIG_HOME), else `$HOME/<under_home>`. A value that is not an absolute path counts as
+// unset, as the XDG base-directory rules say; nothing when neither gives an absolute folder.
+std::optional<std::filesystem::path> xdg_base_folder(const char* variable,
+                                                     std::string_view under_home);
+
+}  // namespace larkspan
