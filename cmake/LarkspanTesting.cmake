@@ -3,7 +3,8 @@ include(GoogleTest)
 # larkspan_add_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>])
 # One gtest executable per unit; every case becomes a ctest test with one label. ctest selects
 # labels by regular expression: "unit" and "unit-threaded" run under ASan+UBSan in CI, and
-# "unit-threaded" under TSan as well. Real-program tests use "e2e" or "browser".
+# "unit-threaded" under TSan as well. Real-program tests use "e2e" or "browser", tests of real
+# GTK windows on a display of their own "display".
 function(larkspan_add_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
