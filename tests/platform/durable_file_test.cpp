@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "support/temp_folder.h"
@@ -74,6 +75,10 @@ struct FailureCase {
   std::function<void()> prepare;
   const char* reason;
 };
+
+void PrintTo(const FailureCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class DurableFileFailure : public ::testing::TestWithParam<FailureCase> {};
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct StandingCase {
   std::string key;
   bool can_still_fall_due;
 };
+
+void PrintTo(const StandingCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class KeptKeys : public ::testing::TestWithParam<StandingCase> {};
 

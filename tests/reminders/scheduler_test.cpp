@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -305,12 +306,23 @@ TEST_F(SchedulerTest, FileKeepsAKeyThatCanStillFallDueOverGreaterOldOnes) {
   EXPECT_TRUE(std::is_sorted(stored.fired.begin(), stored.fired.end()));
 }
 
+// Every write of the file puts a new one in its place.
+ino_t inode_of(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0);
+  return status.st_ino;
+}
+
 struct FileLimitCase {
   const char* name;
   std::vector<std::string> fired;
   // Bytes by which the file's text, with the fired keys it keeps, passes the limit.
   std::ptrdiff_t over;
 };
+
+void PrintTo(const FileLimitCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class SchedulerFileLimit : public SchedulerTest,
                            public ::testing::WithParamInterface<FileLimitCase> {};
@@ -339,10 +351,11 @@ TEST_P(SchedulerFileLimit, ListIsTakenOnlyWhenItsFileReadsBack) {
   ASSERT_TRUE(taken && taken.value());
   EXPECT_EQ(ids(Scheduler::load(file())->take_due(kNine)), (std::vector<std::string>{"big"}));
   // Once it has fired, its own key no longer fits: that write is refused too, and the file
-  // still reads back with the list.
+  // that reads back is not replaced.
+  const ino_t taken_file = inode_of(file());
   ASSERT_EQ(scheduler->take_due(kNine).size(), 1u);
   EXPECT_FALSE(scheduler->persist(kNine));
-  EXPECT_EQ(ids(Scheduler::load(file())->take_due(kNine)), (std::vector<std::string>{"big"}));
+  EXPECT_EQ(inode_of(file()), taken_file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SchedulerFileLimit,
