@@ -15,28 +15,19 @@
 namespace larkspan {
 namespace {
 
-constexpr std::int64_t kNanosPerSecond = 1'000'000'000;
-
-// Far above any list a page hands over, and low enough that a wrong file cannot exhaust memory.
-constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
-
 // A missing, unreadable or malformed file counts as an empty one: the page hands the list over
 // again, and the file is rewritten whole at the next change.
 Stored read_stored_file(const std::filesystem::path& path) {
-  Result<std::string> text = read_regular_file(path, kMaxFileBytes);
+  Result<std::string> text = read_regular_file(path, REMINDERS_FILE_MAX_BYTES);
   if (!text || !is_valid_utf8(text.value())) return {};
   Result<Stored> stored = parse_stored(text.value());
   return stored ? std::move(stored).value() : Stored{};
 }
 
-// Due when the age, truncated toward zero to whole seconds, lies in [0, MAX_LATENESS_SECS].
-bool is_due(const DateTime& at, std::int64_t now_seconds, std::uint32_t now_nanos) {
-  std::int64_t whole = now_seconds - placed_seconds(at, now_seconds);
-  if (whole < -1 || whole > MAX_LATENESS_SECS + 1) return false;
-  std::int64_t age_nanos =
-      whole * kNanosPerSecond + (static_cast<std::int64_t>(now_nanos) - at.nanos);
-  std::int64_t age = age_nanos / kNanosPerSecond;
-  return age >= 0 && age <= MAX_LATENESS_SECS;
+Result<void> check_file_size(std::size_t bytes) {
+  if (bytes <= REMINDERS_FILE_MAX_BYTES) return {};
+  return Error{"the reminders file would take " + std::to_string(bytes) +
+               " bytes, over its limit of " + std::to_string(REMINDERS_FILE_MAX_BYTES) + " bytes"};
 }
 
 // "id@at" into `key`, reusing its storage.
@@ -57,34 +48,36 @@ Scheduler::Scheduler(std::filesystem::path path, Stored stored)
       known_shown_(items_.size(), false),
       fired_(stored.fired) {}
 
-void Scheduler::persist() {
+Result<void> Scheduler::persist(std::chrono::system_clock::time_point now) {
   std::lock_guard write(write_mutex_);
   std::vector<Reminder> items;
   {
     std::lock_guard lock(items_mutex_);
     items = items_;
   }
+  const std::string text = stored_text(items, kept_keys(now));
+  if (Result<void> fits = check_file_size(text.size()); !fits) return fits;
+  return write_file(text);
+}
+
+std::vector<std::string> Scheduler::kept_keys(std::chrono::system_clock::time_point now) {
   std::vector<std::string> keys;
   {
     std::lock_guard lock(fired_mutex_);
     keys = fired_.keys();
   }
-  std::sort(keys.begin(), keys.end());
-  if (keys.size() > FIRED_KEEP_MAX) {
-    keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX));
-  }
-  const std::string text = stored_text(items, keys);
-  // A failed write changes nothing in memory, and the next write carries the whole state again.
+  return keys_to_keep(std::move(keys), now);
+}
+
+Result<void> Scheduler::write_file(const std::string& text) const {
+  // A folder that cannot be made fails the write itself, which then says why.
   std::error_code ignored;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ignored);
-  ignore_failure(write_file_durably(path_, text));
+  return write_file_durably(path_, text);
 }
 
 std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point now) {
-  auto since_epoch = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch());
-  auto now_seconds = std::chrono::floor<std::chrono::seconds>(since_epoch);
-  auto now_nanos = static_cast<std::uint32_t>((since_epoch - now_seconds).count());
-
+  const UtcInstant instant = utc_instant(now);
   std::lock_guard items_lock(items_mutex_);
   std::lock_guard fired_lock(fired_mutex_);
   std::vector<Reminder> due;
@@ -92,7 +85,7 @@ std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point 
   DueStretch stretch;
   try {
     for (std::size_t start = 0; start < items_.size(); start += kStretchLength) {
-      collect_due(start, now_seconds.count(), now_nanos, stretch);
+      collect_due(start, instant, stretch);
       record_due(stretch, due);
     }
   } catch (...) {
@@ -106,15 +99,14 @@ std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point 
   return due;
 }
 
-void Scheduler::collect_due(std::size_t start, std::int64_t now_seconds, std::uint32_t now_nanos,
-                            DueStretch& stretch) const {
+void Scheduler::collect_due(std::size_t start, UtcInstant now, DueStretch& stretch) const {
   stretch.count = 0;
   const std::size_t end = std::min(items_.size(), start + kStretchLength);
   for (std::size_t index = start; index < end; ++index) {
     if (known_shown_[index]) continue;
     const Reminder& reminder = items_[index];
     std::optional<DateTime> at = read_date_time(reminder.at, DateTimeSyntax::relaxed);
-    if (!at || !is_due(*at, now_seconds, now_nanos)) continue;
+    if (!at || due_standing(*at, now) != DueStanding::due) continue;
     const std::string& key = form_fired_key(reminder, stretch.keys[stretch.count]);
     stretch.hashes[stretch.count] = FiredKeys::hash(key);
     fired_.prefetch(stretch.hashes[stretch.count]);
@@ -130,13 +122,19 @@ void Scheduler::record_due(const DueStretch& stretch, std::vector<Reminder>& due
   }
 }
 
-void set_reminders(Scheduler& state, std::vector<Reminder> items) {
+Result<Result<void>> set_reminders(Scheduler& state, std::vector<Reminder> items,
+                                   std::chrono::system_clock::time_point now) {
+  // The text is built and measured before the list is replaced; the write lock held from here
+  // to the end of the write keeps a later state from being overwritten by this one.
+  std::lock_guard write(state.write_mutex_);
+  const std::string text = stored_text(items, state.kept_keys(now));
+  if (Result<void> fits = check_file_size(text.size()); !fits) return fits.error();
   {
     std::lock_guard lock(state.items_mutex_);
     state.known_shown_.assign(items.size(), false);
     state.items_ = std::move(items);
   }
-  state.persist();
+  return state.write_file(text);
 }
 
 }  // namespace larkspan

@@ -10,15 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
+#include "reminders/due_standing.h"
 #include "reminders/fired_keys.h"
+#include "reminders/kept_keys.h"
 #include "reminders/reminder.h"
 
 namespace larkspan {
 
-// The greatest age, in whole seconds, at which a reminder is still due.
-inline constexpr std::int64_t MAX_LATENESS_SECS = 21600;
-// The most fired keys the reminders file keeps: the greatest ones by bytes.
-inline constexpr std::size_t FIRED_KEEP_MAX = 1000;
+// The most bytes of the reminders file: its reader reads no more, and no longer text is
+// written, since the next start would then lose the list and the fired keys together.
+inline constexpr std::size_t REMINDERS_FILE_MAX_BYTES = std::size_t{64} << 20;
 
 // The shell's one store of reminders: the page's last list and the keys ("id@at") of the
 // occurrences already shown, mirrored in the reminders file.
@@ -38,15 +40,22 @@ class Scheduler {
 
   const std::filesystem::path& path() const { return path_; }
 
-  // Writes the whole state to the file. Failures are ignored: the next write carries
-  // everything again.
-  void persist();
+  // Writes the whole state to the file, with the fired keys that matter at `now`. An error when
+  // the file was not written, also when its text would pass REMINDERS_FILE_MAX_BYTES; memory is
+  // unchanged either way, and the next write carries everything again.
+  Result<void> persist(std::chrono::system_clock::time_point now);
 
   // The reminders due at `now` and not yet shown, in list order, recorded as shown.
   std::vector<Reminder> take_due(std::chrono::system_clock::time_point now);
 
  private:
-  friend void set_reminders(Scheduler& state, std::vector<Reminder> items);
+  friend Result<Result<void>> set_reminders(Scheduler& state, std::vector<Reminder> items,
+                                            std::chrono::system_clock::time_point now);
+
+  // A copy of the fired keys the file keeps at `now`.
+  std::vector<std::string> kept_keys(std::chrono::system_clock::time_point now);
+  // Replaces the file with `text`, creating its folder when missing.
+  Result<void> write_file(const std::string& text) const;
 
   // The due reminders of a short stretch of the list with their keys formed and hashed, so
   // that the index reads of the whole stretch are under way before the first look-up.
@@ -59,8 +68,7 @@ class Scheduler {
   };
 
   // The due reminders from `start` on that are not known to be shown, at most one stretch.
-  void collect_due(std::size_t start, std::int64_t now_seconds, std::uint32_t now_nanos,
-                   DueStretch& stretch) const;
+  void collect_due(std::size_t start, UtcInstant now, DueStretch& stretch) const;
   // Records the stretch's keys; appends the reminders whose keys were new.
   void record_due(const DueStretch& stretch, std::vector<Reminder>& due);
 
@@ -76,8 +84,12 @@ class Scheduler {
   std::mutex write_mutex_;
 };
 
-// Replaces the whole list with the page's, then writes the file. Shown keys are kept, so a
-// reminder sent again unchanged is not shown again.
-void set_reminders(Scheduler& state, std::vector<Reminder> items);
+// Replaces the whole list with the page's, then writes the file with the fired keys that
+// matter at `now`. Shown keys are kept, so a reminder sent again unchanged is not shown again.
+// An error, and nothing replaced or written, when the file's text would pass
+// REMINDERS_FILE_MAX_BYTES. Otherwise the list is in use, also when the write fails, so that
+// this run still shows its reminders; the value is the write's outcome.
+Result<Result<void>> set_reminders(Scheduler& state, std::vector<Reminder> items,
+                                   std::chrono::system_clock::time_point now);
 
 }  // namespace larkspan

@@ -20,12 +20,19 @@ std::shared_ptr<Scheduler> registered_scheduler(const ShellHandle& shell) {
 }
 
 void run_cycle(const ShellHandle& shell, Clock& clock) {
-  std::vector<Reminder> due = registered_scheduler(shell)->take_due(clock.now_utc());
+  const auto now = clock.now_utc();
+  std::vector<Reminder> due = registered_scheduler(shell)->take_due(now);
   if (due.empty()) return;
   for (Reminder& reminder : due) {
     shell->show_notice(DesktopNotice{std::move(reminder.title), std::move(reminder.body)});
   }
-  registered_scheduler(shell)->persist();
+  // Memory keeps the keys and the next write carries them, but a restart before then shows
+  // these reminders again: worth a line on the error stream.
+  Result<void> written = registered_scheduler(shell)->persist(now);
+  if (!written) {
+    std::string report = "larkspan: reminders file not written: " + written.error().message + "\n";
+    std::fputs(report.c_str(), stderr);
+  }
 }
 
 void sleep_pause(std::chrono::seconds duration) {

@@ -1,5 +1,6 @@
 #include "shell/page_commands.h"
 
+#include <chrono>
 #include <string>
 
 #include "reminders/payload_reader.h"
@@ -53,7 +54,18 @@ void set_reminders_command(const ShellHandle& handle, CommandCall& call) {
     call.reply(CommandReply::reject(items.error().message));
     return;
   }
-  set_reminders(*scheduler, std::move(items).value());
+  auto taken =
+      set_reminders(*scheduler, std::move(items).value(), std::chrono::system_clock::now());
+  if (!taken) {
+    call.reply(
+        CommandReply::reject(invalid_args_text("items", call.command, taken.error().message)));
+    return;
+  }
+  if (!taken.value()) {
+    call.reply(
+        CommandReply::reject("the reminders could not be saved: " + taken.value().error().message));
+    return;
+  }
   call.reply(CommandReply::resolve(nullptr));
 }
 

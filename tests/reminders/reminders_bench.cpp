@@ -71,7 +71,8 @@ void BM_TakeDueAfterListResent(benchmark::State& state) {
   if (scheduler.take_due(kNow).size() != kReminders) state.SkipWithError("not all due");
   for (auto _ : state) {
     state.PauseTiming();
-    set_reminders(scheduler, items);
+    // The path cannot be written: only the replaced list matters here.
+    ignore_failure(set_reminders(scheduler, items, kNow));
     state.ResumeTiming();
     benchmark::DoNotOptimize(scheduler.take_due(kNow));
   }
@@ -107,7 +108,10 @@ void BM_SetRemindersThousand(benchmark::State& state) {
   const std::vector<Reminder> items = many_reminders(1000);
   Scheduler scheduler(folder / "reminders.json", Stored{items, {}});
   scheduler.take_due(kNow);
-  for (auto _ : state) set_reminders(scheduler, items);
+  for (auto _ : state) {
+    auto taken = set_reminders(scheduler, items, kNow);
+    if (!taken || !taken.value()) state.SkipWithError("the list was not saved");
+  }
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SetRemindersThousand)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -41,13 +41,15 @@ TEST(SchedulerConcurrency, FileHoldsTheNewestListAfterEachReplacement) {
     while (!done) {
       auto due = scheduler->take_due(kNine);
       for (const auto& reminder : due) shown.push_back(reminder.id);
-      scheduler->persist();  // every pass, to keep a write in flight as often as possible
+      // Every pass, to keep a write in flight as often as possible.
+      EXPECT_TRUE(scheduler->persist(kNine).ok());
     }
   });
 
   // On a fault the loop stops, but the thread is still joined.
   for (int number = 1; number <= kLists && !::testing::Test::HasFailure(); ++number) {
-    set_reminders(*scheduler, generation(number));
+    auto taken = set_reminders(*scheduler, generation(number), kNine);
+    EXPECT_TRUE(taken && taken.value()) << "list " << number;
     Result<Stored> stored = parse_stored(testing::read_text(file));
     EXPECT_TRUE(stored.ok() && stored.value().items == generation(number))
         << "after list " << number;

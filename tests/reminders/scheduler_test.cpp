@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "reminders/stored_reader.h"
+#include "reminders/stored_writer.h"
 #include "support/temp_folder.h"
 
 namespace larkspan {
@@ -39,12 +41,24 @@ Stored stored_in(const std::filesystem::path& path) {
   return stored ? stored.value() : Stored{};
 }
 
+// Hands the list over at nine and expects it taken and saved.
+void hand_over(Scheduler& scheduler, std::vector<Reminder> items) {
+  auto taken = set_reminders(scheduler, std::move(items), kNine);
+  ASSERT_TRUE(taken) << taken.error().message;
+  EXPECT_TRUE(taken.value()) << taken.value().error().message;
+}
+
+void persist_at_nine(Scheduler& scheduler) {
+  Result<void> written = scheduler.persist(kNine);
+  EXPECT_TRUE(written) << written.error().message;
+}
+
 class SchedulerTest : public ::testing::Test {
  protected:
   std::filesystem::path file() const { return folder_.path() / "reminders.json"; }
   std::shared_ptr<Scheduler> scheduler_with(std::vector<Reminder> items) {
     auto scheduler = Scheduler::load(file());
-    set_reminders(*scheduler, std::move(items));
+    hand_over(*scheduler, std::move(items));
     return scheduler;
   }
 
@@ -121,9 +135,9 @@ TEST_F(SchedulerTest, LongListGivesEachKeyOnceInListOrder) {
 TEST_F(SchedulerTest, ResentListFiresOnlyWhatHasANewKey) {
   auto scheduler = scheduler_with({reminder("a", kAtNine)});
   ASSERT_EQ(scheduler->take_due(kNine).size(), 1u);
-  set_reminders(*scheduler, {reminder("a", kAtNine)});
+  hand_over(*scheduler, {reminder("a", kAtNine)});
   EXPECT_TRUE(scheduler->take_due(kNine + 1s).empty());
-  set_reminders(*scheduler, {reminder("a", "2026-03-01T09:30:00Z")});
+  hand_over(*scheduler, {reminder("a", "2026-03-01T09:30:00Z")});
   EXPECT_TRUE(scheduler->take_due(kNine + 2s).empty());
   EXPECT_EQ(scheduler->take_due(kNine + 30min).size(), 1u);
 }
@@ -132,14 +146,14 @@ TEST_F(SchedulerTest, FileHoldsTheListAndTheSortedKeys) {
   auto scheduler =
       scheduler_with({reminder("b", kAtNine), reminder("a", kAtNine), reminder("bad", "tomorrow")});
   scheduler->take_due(kNine);
-  scheduler->persist();
+  persist_at_nine(*scheduler);
   Stored stored = stored_in(file());
   EXPECT_EQ(ids(stored.items), (std::vector<std::string>{"b", "a", "bad"}));
   EXPECT_EQ(stored.fired,
             (std::vector<std::string>{"a@2026-03-01T09:00:00Z", "b@2026-03-01T09:00:00Z"}));
   EXPECT_EQ(read_text(file()).find_first_of(" \n"), std::string::npos);
 
-  set_reminders(*scheduler, {});
+  hand_over(*scheduler, {});
   stored = stored_in(file());
   EXPECT_TRUE(stored.items.empty());
   EXPECT_EQ(stored.fired.size(), 2u);
@@ -150,7 +164,7 @@ TEST_F(SchedulerTest, FileKeepsTheThousandGreatestKeysAndMemoryKeepsAll) {
   for (int i = 0; i <= 1000; ++i) items.push_back(reminder(std::to_string(10000 + i), kAtNine));
   auto scheduler = scheduler_with(items);
   ASSERT_EQ(scheduler->take_due(kNine).size(), 1001u);
-  scheduler->persist();
+  persist_at_nine(*scheduler);
 
   Stored stored = stored_in(file());
   ASSERT_EQ(stored.fired.size(), FIRED_KEEP_MAX);
@@ -170,7 +184,7 @@ TEST_F(SchedulerTest, LoadRestoresListAndKeys) {
   auto scheduler = Scheduler::load(file());
   EXPECT_EQ(scheduler->path(), file());
   EXPECT_TRUE(scheduler->take_due(kNine).empty());
-  scheduler->persist();
+  persist_at_nine(*scheduler);
   EXPECT_EQ(stored_in(file()).items.size(), 1u);
 }
 
@@ -186,7 +200,7 @@ TEST_P(SchedulerLoadsEmpty, AndLeavesTheFileUntilTheNextWrite) {
   write_text(file(), GetParam().text);
   auto scheduler = Scheduler::load(file());
   EXPECT_EQ(read_text(file()), GetParam().text);
-  scheduler->persist();
+  persist_at_nine(*scheduler);
   EXPECT_EQ(read_text(file()), R"({"items":[],"fired":[]})");
 }
 
@@ -246,21 +260,111 @@ TEST_F(SchedulerTest, MissingFileIsEmptyAndNotCreatedByLoad) {
 
 TEST_F(SchedulerTest, PersistCreatesMissingFolders) {
   auto scheduler = Scheduler::load(folder_.path() / "a" / "b" / "reminders.json");
-  set_reminders(*scheduler, {reminder("a", kAtNine)});
+  hand_over(*scheduler, {reminder("a", kAtNine)});
   EXPECT_EQ(stored_in(folder_.path() / "a" / "b" / "reminders.json").items.size(), 1u);
 }
 
-TEST_F(SchedulerTest, FailedWriteChangesNothingInMemory) {
+// A file stands where the folder should be: the page learns why the list was not saved, the
+// list still fires in this run, and a failed write changes nothing in memory.
+TEST_F(SchedulerTest, FailedWriteIsToldAndTheListStillFires) {
   write_text(folder_.path() / "blocker", "a file where a folder should be");
   auto scheduler = Scheduler::load(folder_.path() / "blocker" / "reminders.json");
-  set_reminders(*scheduler, {reminder("a", kAtNine)});
-  EXPECT_EQ(scheduler->take_due(kNine).size(), 1u);
-  scheduler->persist();
+  auto taken = set_reminders(*scheduler, {reminder("a", kAtNine)}, kNine);
+  ASSERT_TRUE(taken) << taken.error().message;
+  ASSERT_FALSE(taken.value());
+  EXPECT_NE(taken.value().error().message.find("Not a directory"), std::string::npos);
+
+  EXPECT_EQ(ids(scheduler->take_due(kNine)), (std::vector<std::string>{"a"}));
+  Result<void> written = scheduler->persist(kNine);
+  ASSERT_FALSE(written);
+  EXPECT_NE(written.error().message.find("Not a directory"), std::string::npos);
   EXPECT_TRUE(scheduler->take_due(kNine).empty());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
                           std::filesystem::directory_iterator()),
             1);
 }
+
+// 1000 reminders fired at midnight and can no longer fall due; one fired at nine can. The
+// file keeps the one, so a restart without a resend does not show it again.
+TEST_F(SchedulerTest, FileKeepsAKeyThatCanStillFallDueOverGreaterOldOnes) {
+  std::vector<Reminder> items;
+  for (int i = 0; i < 1000; ++i) {
+    items.push_back(reminder("z" + std::to_string(10000 + i), "2026-03-01T00:00:00Z"));
+  }
+  auto scheduler = scheduler_with(items);
+  ASSERT_EQ(scheduler->take_due(kMarch1).size(), 1000u);
+  items.push_back(reminder("a-new", kAtNine));
+  hand_over(*scheduler, items);
+  ASSERT_EQ(ids(scheduler->take_due(kNine)), (std::vector<std::string>{"a-new"}));
+  persist_at_nine(*scheduler);
+
+  EXPECT_TRUE(Scheduler::load(file())->take_due(kNine + 1s).empty());
+  Stored stored = stored_in(file());
+  ASSERT_EQ(stored.fired.size(), FIRED_KEEP_MAX);
+  EXPECT_EQ(stored.fired.front(), "a-new@2026-03-01T09:00:00Z");
+  EXPECT_EQ(stored.fired[1], "z10001@2026-03-01T00:00:00Z");
+  EXPECT_TRUE(std::is_sorted(stored.fired.begin(), stored.fired.end()));
+}
+
+// Every write of the file puts a new one in its place.
+ino_t inode_of(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0);
+  return status.st_ino;
+}
+
+struct FileLimitCase {
+  const char* name;
+  std::vector<std::string> fired;
+  // Bytes by which the file's text, with the fired keys it keeps, passes the limit.
+  std::ptrdiff_t over;
+};
+
+void PrintTo(const FileLimitCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class SchedulerFileLimit : public SchedulerTest,
+                           public ::testing::WithParamInterface<FileLimitCase> {};
+
+// A list is taken only when the file it makes, fired keys included, is one the next start reads
+// back; a refused one leaves the list and the file as they were.
+TEST_P(SchedulerFileLimit, ListIsTakenOnlyWhenItsFileReadsBack) {
+  auto scheduler = std::make_shared<Scheduler>(file(), Stored{{}, GetParam().fired});
+  hand_over(*scheduler, {reminder("old", kAtNine)});
+  const std::string before = read_text(file());
+  Reminder big = reminder("big", kAtNine);
+  big.title.clear();
+  const std::size_t bare = stored_text({big}, GetParam().fired).size();
+  const std::size_t size = REMINDERS_FILE_MAX_BYTES + GetParam().over;
+  big.title.assign(size - bare, 'x');
+
+  auto taken = set_reminders(*scheduler, {big}, kNine);
+  if (GetParam().over > 0) {
+    ASSERT_FALSE(taken);
+    EXPECT_EQ(taken.error().message, "the reminders file would take " + std::to_string(size) +
+                                         " bytes, over its limit of 67108864 bytes");
+    EXPECT_EQ(read_text(file()), before);
+    EXPECT_EQ(ids(scheduler->take_due(kNine)), (std::vector<std::string>{"old"}));
+    return;
+  }
+  ASSERT_TRUE(taken && taken.value());
+  EXPECT_EQ(ids(Scheduler::load(file())->take_due(kNine)), (std::vector<std::string>{"big"}));
+  // Once it has fired, its own key no longer fits: that write is refused too, and the file
+  // that reads back is not replaced.
+  const ino_t taken_file = inode_of(file());
+  ASSERT_EQ(scheduler->take_due(kNine).size(), 1u);
+  EXPECT_FALSE(scheduler->persist(kNine));
+  EXPECT_EQ(inode_of(file()), taken_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SchedulerFileLimit,
+                         ::testing::Values(FileLimitCase{"AtTheLimit", {}, 0},
+                                           FileLimitCase{"OneByteOver", {}, 1},
+                                           FileLimitCase{"OverOnlyWithTheFiredKeys",
+                                                         {"shown-before@" + std::string(100, '9')},
+                                                         1}),
+                         [](const auto& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace larkspan

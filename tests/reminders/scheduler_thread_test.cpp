@@ -112,6 +112,20 @@ TEST_F(SchedulerLoopTest, ReminderAheadFiresInTheCycleAfterTheFifteenSecondPause
   EXPECT_EQ(pauses_, (std::vector<seconds>(3, seconds(15))));
 }
 
+// A file stands where the folder should be: the one cycle that fired tells of its failed
+// write, once, and the loop goes on.
+TEST_F(SchedulerLoopTest, FailedWriteAfterACycleIsOneLineOnTheErrorStream) {
+  testing::write_text(folder_.path() / "blocker", "a file where a folder should be");
+  const auto path = folder_.path() / "blocker" / "reminders.json";
+  shell_.register_state(
+      std::make_shared<Scheduler>(path, Stored{{reminder("a", "2026-03-01T09:00:00Z")}, {}}));
+  ::testing::internal::CaptureStderr();
+  run_cycles(2);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "larkspan: reminders file not written: " + path.string() + ": Not a directory\n");
+  EXPECT_EQ(titles(runtime_->notices()), (std::vector<std::string>{"title a"}));
+}
+
 TEST_F(SchedulerLoopTest, MissingSchedulerEndsTheThreadAlone) {
   Pause pause = [](seconds) { FAIL() << "no cycle should complete"; };
   EXPECT_THROW(scheduler_loop(shell_, clock_, pause), SchedulerThreadError);

@@ -35,9 +35,7 @@ class PageCommands : public ::testing::Test {
  protected:
   // A registered Scheduler that already holds one reminder, written to its file.
   void manage_scheduler() {
-    auto scheduler = Scheduler::load(file());
-    set_reminders(*scheduler, {});
-    handle.register_state(scheduler);
+    handle.register_state(Scheduler::load(file()));
     RecordedCall first("set_reminders", json{{"items", json::array({reminder("kept")})}});
     ASSERT_TRUE(dispatch_command(handle, first.call));
   }
@@ -135,6 +133,36 @@ TEST_F(PageCommands, SetRemindersReplacesTheListIgnoringOtherMembers) {
   RecordedCall empty("set_reminders", json{{"items", json::array()}});
   EXPECT_TRUE(dispatch_command(handle, empty.call));
   EXPECT_EQ(json::parse(file_text())["items"], json::array());
+}
+
+// Each character with code 01 takes six bytes in the file: a list well inside a page message
+// whose file the next start could not read back.
+TEST_F(PageCommands, ListTooLargeToStoreIsRefusedAndChangesNothing) {
+  manage_scheduler();
+  const std::string before = file_text();
+  json big = reminder("big");
+  big["body"] = std::string(std::size_t{12} << 20, '\x01');
+  RecordedCall recorded("set_reminders", json{{"items", json::array({big})}});
+  EXPECT_TRUE(dispatch_command(handle, recorded.call));
+  ASSERT_EQ(recorded.answers.size(), 1u);
+  EXPECT_FALSE(recorded.answers[0].resolved);
+  const std::string text = recorded.answers[0].value.get<std::string>();
+  EXPECT_EQ(text.substr(0, kInvalidArgs.size()), kInvalidArgs);
+  EXPECT_NE(text.find("the reminders file would take 75497"), std::string::npos) << text;
+  EXPECT_NE(text.find("bytes, over its limit of 67108864 bytes"), std::string::npos) << text;
+  EXPECT_EQ(file_text(), before);
+}
+
+TEST_F(PageCommands, ListThatCannotBeSavedIsRejectedWithWhy) {
+  testing::write_text(file(), "a file where a folder should be");
+  handle.register_state(Scheduler::load(file() / "reminders.json"));
+  RecordedCall recorded("set_reminders", json{{"items", json::array({reminder("a")})}});
+  EXPECT_TRUE(dispatch_command(handle, recorded.call));
+  ASSERT_EQ(recorded.answers.size(), 1u);
+  EXPECT_FALSE(recorded.answers[0].resolved);
+  EXPECT_EQ(recorded.answers[0].value,
+            "the reminders could not be saved: " + (file() / "reminders.json").string() +
+                ": Not a directory");
 }
 
 }  // namespace

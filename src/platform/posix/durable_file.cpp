@@ -33,9 +33,24 @@ bool is_temporary_of(std::string_view name, std::string_view prefix) {
   });
 }
 
-// The path with the text of the last system error.
-Error failure(const fs::path& path) {
-  return Error{path.string() + ": " + std::strerror(errno)};
+// The path with the text of a system error.
+Error failure(const fs::path& path, int error_number) {
+  return Error{path.string() + ": " + std::strerror(error_number)};
+}
+
+// Writes the whole text to the file and flushes it to disk, then closes it: the system error
+// of the first step that failed, or 0.
+int fill_and_close(int fd, std::string_view text) {
+  int error_number = 0;
+  errno = 0;
+  if (write_all(fd, text) != WriteOutcome::written) {
+    // A write that wrote nothing without an error still leaves the file cut short.
+    error_number = errno != 0 ? errno : EIO;
+  } else if (::fsync(fd) != 0) {
+    error_number = errno;
+  }
+  if (::close(fd) != 0 && error_number == 0) error_number = errno;
+  return error_number;
 }
 
 // Makes the rename itself durable. The new file is in place whatever this gives, so a failure
@@ -57,13 +72,12 @@ Result<void> write_file_durably(const fs::path& path, std::string_view text) {
   std::string temporary =
       (folder / (temporary_prefix(path.filename().string()) + std::string(kUniqueSuffix))).string();
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return failure(path);
-  bool written = write_all(fd, text) == WriteOutcome::written && ::fsync(fd) == 0;
-  written = ::close(fd) == 0 && written;
-  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    Error error = failure(path);
+  if (fd < 0) return failure(path, errno);
+  int error_number = fill_and_close(fd, text);
+  if (error_number == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error_number = errno;
+  if (error_number != 0) {
     ::unlink(temporary.c_str());
-    return error;
+    return failure(path, error_number);
   }
   sync_folder(folder);
   return {};
