@@ -1,6 +1,7 @@
 #include "shell/page_commands.h"
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "reminders/payload_reader.h"
@@ -43,6 +44,12 @@ Result<std::vector<Reminder>> read_items(std::string_view command, std::string_v
   return reminders_from_value(*member);
 }
 
+// The page is told why the file could not be written, not where the user's data folder is.
+std::string without_path(const std::string& message, const std::filesystem::path& path) {
+  const std::string prefix = path.string() + ": ";
+  return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
+}
+
 void set_reminders_command(const ShellHandle& handle, CommandCall& call) {
   auto scheduler = handle.find_state<Scheduler>();
   if (scheduler == nullptr) {
@@ -63,7 +70,8 @@ void set_reminders_command(const ShellHandle& handle, CommandCall& call) {
   }
   if (!taken.value()) {
     call.reply(
-        CommandReply::reject("the reminders could not be saved: " + taken.value().error().message));
+        CommandReply::reject("the reminders could not be saved: " +
+                             without_path(taken.value().error().message, scheduler->path())));
     return;
   }
   call.reply(CommandReply::resolve(nullptr));

@@ -160,9 +160,7 @@ TEST_F(PageCommands, ListThatCannotBeSavedIsRejectedWithWhy) {
   EXPECT_TRUE(dispatch_command(handle, recorded.call));
   ASSERT_EQ(recorded.answers.size(), 1u);
   EXPECT_FALSE(recorded.answers[0].resolved);
-  EXPECT_EQ(recorded.answers[0].value,
-            "the reminders could not be saved: " + (file() / "reminders.json").string() +
-                ": Not a directory");
+  EXPECT_EQ(recorded.answers[0].value, "the reminders could not be saved: Not a directory");
 }
 
 }  // namespace
