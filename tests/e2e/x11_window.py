@@ -66,21 +66,34 @@ def min_size(display_name, window_id):
         _x11.XCloseDisplay(display)
 
 
-def request_close(display_name, window_id):
+def _send_client_message(display_name, window_id, message_type, values, to_window_manager):
+    """Sends a 32-bit client message about the window, to the window itself or to the window
+    manager through the root window. Values given as bytes are atom names."""
     display = _open(display_name)
     try:
         event = _Event()
         event.client.type = _CLIENT_MESSAGE
         event.client.window = window_id
-        event.client.message_type = _x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.client.message_type = _x11.XInternAtom(display, message_type, 0)
         event.client.format = 32
-        event.client.data[0] = _x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-        event.client.data[1] = 0  # CurrentTime
-        if not _x11.XSendEvent(display, window_id, 0, 0, ctypes.byref(event)):
+        for i, value in enumerate(values):
+            is_name = isinstance(value, bytes)
+            event.client.data[i] = _x11.XInternAtom(display, value, 0) if is_name else value
+        if to_window_manager:
+            target = _x11.XDefaultRootWindow(display)
+            mask = _SUBSTRUCTURE_REDIRECT_AND_NOTIFY
+        else:
+            target, mask = window_id, 0
+        if not _x11.XSendEvent(display, target, 0, mask, ctypes.byref(event)):
             raise RuntimeError("XSendEvent failed")
         _x11.XFlush(display)
     finally:
         _x11.XCloseDisplay(display)
+
+
+def request_close(display_name, window_id):
+    _send_client_message(display_name, window_id, b"WM_PROTOCOLS",
+                         [b"WM_DELETE_WINDOW", _CURRENT_TIME], to_window_manager=False)
 
 
 _x11.XDefaultRootWindow.restype = ctypes.c_ulong
@@ -97,6 +110,8 @@ _x11.XFree.argtypes = [ctypes.c_void_p]
 _ANY_PROPERTY_TYPE = 0
 _SUBSTRUCTURE_REDIRECT_AND_NOTIFY = (1 << 20) | (1 << 19)
 _NET_WM_STATE_ADD = 1
+_SOURCE_PAGER = 2
+_CURRENT_TIME = 0
 
 
 def _property_values(display, window_id, name):
@@ -150,20 +165,6 @@ def wm_states(display_name, window_id):
 
 def request_states(display_name, window_id, *names):
     """Asks the window manager to add one or two _NET_WM_STATE states, as a pager would."""
-    display = _open(display_name)
-    try:
-        event = _Event()
-        event.client.type = _CLIENT_MESSAGE
-        event.client.window = window_id
-        event.client.message_type = _x11.XInternAtom(display, b"_NET_WM_STATE", 0)
-        event.client.format = 32
-        event.client.data[0] = _NET_WM_STATE_ADD
-        for i, name in enumerate(names):
-            event.client.data[1 + i] = _x11.XInternAtom(display, name.encode(), 0)
-        event.client.data[3] = 2  # a pager or other direct user action
-        if not _x11.XSendEvent(display, _x11.XDefaultRootWindow(display), 0,
-                               _SUBSTRUCTURE_REDIRECT_AND_NOTIFY, ctypes.byref(event)):
-            raise RuntimeError("XSendEvent failed")
-        _x11.XFlush(display)
-    finally:
-        _x11.XCloseDisplay(display)
+    atoms = [name.encode() for name in names] + [0] * (2 - len(names))
+    _send_client_message(display_name, window_id, b"_NET_WM_STATE",
+                         [_NET_WM_STATE_ADD, *atoms, _SOURCE_PAGER], to_window_manager=True)
