@@ -60,7 +60,8 @@ class WindowStateTable {
   void restore(GeometryWindow& window);
   void moved(const GeometryWindow& window);
   void resized(const GeometryWindow& window);
-  // A close request, or the end of the program: the whole record follows the window.
+  // A close request, or the end of the program: the whole record follows a shown window; of a
+  // hidden one only the visibility.
   void refresh(const GeometryWindow& window);
   WindowStates states() const;
 
