@@ -398,10 +398,11 @@ class WindowState(ProgramTest, WindowStateFile):
             self.assertFalse(json.load(f)["main"]["visible"])
 
 
-    def test_a_restored_window_is_shown_on_the_screen_and_no_larger_than_it(self):
+    def test_a_restored_window_is_shown_wholly_on_the_screen(self):
         screen_width, screen_height = 1600, 1000
         cases = [
             ("too wide and tall", {"width": 40000, "height": 100000}, ()),
+            ("the largest size", {"width": 2147483647, "height": 2147483647}, ()),
             ("one corner on the screen, far left", {"x": -100000, "width": 100500}, ()),
             ("no size, started minimized", {"width": 0, "height": 0}, ("--minimized",)),
         ]
@@ -412,7 +413,8 @@ class WindowState(ProgramTest, WindowStateFile):
                 self.assertTrue(wait_until(self.visible_main, 30))
                 x, y, width, height = self.session.window_geometry(self.visible_main()[0])
                 self.assertTrue(0 < width <= screen_width and 0 < height <= screen_height)
-                self.assertTrue(0 <= x < screen_width and 0 <= y < screen_height)
+                self.assertTrue(0 <= x and x + width <= screen_width, (x, width))
+                self.assertTrue(0 <= y and y + height <= screen_height, (y, height))
                 self.assertEqual(self.stop_with(signal.SIGTERM), 0)
                 saved = self.saved_record()
                 self.assertTrue(saved["visible"])
@@ -462,6 +464,44 @@ class WindowPlacement(ProgramTest, TrayHost, WindowStateFile):
         saved = self.saved_record()
         self.assertEqual((saved["x"], saved["y"], saved["visible"]), (320, 220, False))
 
+
+
+class WindowStateUnderAWindowManager(ProgramTest, WindowStateFile):
+    """Under openbox, which withdraws a hidden window and forgets its states."""
+
+    suite = staticmethod(pages.main_suite)
+
+    def states(self, window):
+        return set(x11_window.wm_states(self.session.display, window))
+
+    def test_a_window_closed_to_the_tray_comes_back_as_it_was(self):
+        self.session.start_window_manager()
+        cases = [
+            ("maximized", ("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ")),
+            ("fullscreen", ("_NET_WM_STATE_FULLSCREEN",)),
+        ]
+        for member, states in cases:
+            with self.subTest(member):
+                self.save_state()
+                self.start()
+                self.assertTrue(wait_until(self.visible_main, 30))
+                main = self.visible_main()[0]
+                x11_window.request_states(self.session.display, main, *states)
+                self.assertTrue(wait_until(lambda: self.states(main) >= set(states), 10))
+                x11_window.request_close(self.session.display, main)
+                self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
+                self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+                saved = self.saved_record()
+                self.assertEqual((saved[member], saved["visible"]), (True, False))
+                self.assertEqual((saved["width"], saved["height"]), (800, 600))
+
+                self.start()
+                self.assertTrue(wait_until(self.visible_main, 30))
+                main = self.visible_main()[0]
+                self.assertTrue(wait_until(lambda: self.states(main) >= set(states), 10),
+                                self.states(main))
+                self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+                self.assertTrue(self.saved_record()[member])
 
 if __name__ == "__main__":
     unittest.main()

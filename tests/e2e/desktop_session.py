@@ -14,6 +14,8 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+import x11_window
+
 _BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
@@ -275,6 +277,15 @@ class DesktopSession:
             "XDG_RUNTIME_DIR": self.path("runtime"),
             "TMPDIR": self.path("tmp"),
         }
+
+    def start_window_manager(self):
+        """Runs openbox on this desktop; returns once it manages windows."""
+        manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(manager)
+        if not x11_window.wait_for_window_manager(self.display, lambda: manager.poll() is None,
+                                                  limit_s=20):
+            raise RuntimeError("the window manager did not start")
 
     def start_notification_server(self):
         return NotificationServer(self)

@@ -113,16 +113,29 @@ INSTANTIATE_TEST_SUITE_P(
                     Calls{"decorated 0", "move -999,50", "resize 1000x700", "fullscreen 0"}},
         RestoreCase{"off_every_monitor", saved(5000, false, false), "",
                     Calls{"decorated 0", "resize 1000x700", "fullscreen 0"}},
+        // A monitor's right and bottom edges lie just outside it, as where a second monitor
+        // was unplugged: a window starting there is on no monitor.
+        RestoreCase{"left_edge_at_a_monitors_right_edge", saved(3520, false, false), "",
+                    Calls{"decorated 0", "resize 1000x700", "fullscreen 0"}},
+        RestoreCase{"top_edge_at_a_monitors_bottom_edge",
+                    WindowRecord{1000, 700, 100, 1000, 0, 0, false, false, true, false}, "",
+                    Calls{"decorated 1", "resize 1000x700", "fullscreen 0"}},
         RestoreCase{"failure_stops_the_rest", saved(100, false, true), "resize",
                     Calls{"decorated 0", "move 100,50", "resize 1000x700"}},
-        RestoreCase{"oversized_fitted_to_the_largest_work_area",
-                    WindowRecord{40000, 100000, 100, 50, 0, 0, false, true, true, false}, "",
-                    Calls{"decorated 1", "move 100,50", "resize 1920x1050", "fullscreen 0", "show",
+        // Fitted to the largest work area and moved wholly onto it.
+        RestoreCase{"largest_size_fitted_and_moved_onto_the_largest_work_area",
+                    WindowRecord{4294967295, 4294967295, 100, 50, 0, 0, false, true, true, false},
+                    "",
+                    Calls{"decorated 1", "move 1600,30", "resize 1920x1050", "fullscreen 0", "show",
                           "focus"}},
-        // Only the unfitted width reached a monitor; fitted, the window would lie off them all.
-        RestoreCase{"far_left_placed_by_its_fitted_size",
+        // Only the width is fitted: the top stays where it fits.
+        RestoreCase{"wide_moved_across_only",
                     WindowRecord{100500, 700, -100000, 50, 0, 0, false, false, true, false}, "",
-                    Calls{"decorated 1", "resize 1920x700", "fullscreen 0"}},
+                    Calls{"decorated 1", "move 1600,50", "resize 1920x700", "fullscreen 0"}},
+        RestoreCase{
+            "maximized_fitted_placed_at_its_moved_previous_place",
+            WindowRecord{40000, 500, 0, 0, 2000, 700, true, false, true, false}, "",
+            Calls{"decorated 1", "move 1600,580", "resize 1920x500", "maximize", "fullscreen 0"}},
         RestoreCase{"previous_place_kept_within_16_bits",
                     WindowRecord{1000, 700, 100, 50, 100000, -100000, true, false, true, false}, "",
                     Calls{"decorated 1", "move 32767,-32768", "resize 1000x700", "maximize",
@@ -221,10 +234,28 @@ TEST(WindowStateTable, RefreshKeepsSizeOfZeroAndGeometryWhileMaximized) {
   window.maximized = true;
   window.size = {1600, 1000};
   window.position = {0, 0};
-  window.visible = false;
   table.refresh(window);
   EXPECT_EQ(table.states().at("main"),
-            (WindowRecord{800, 600, 1, 2, 0, 0, true, false, true, false}));
+            (WindowRecord{800, 600, 1, 2, 0, 0, true, true, true, false}));
+}
+
+// Closed while maximized, the window is hidden; the window system then reports it at no place
+// and no longer maximized, and the end of the program refreshes it once more.
+TEST(WindowStateTable, RefreshOfAHiddenWindowKeepsWhatItWasWhenShown) {
+  WindowStateTable table(
+      {{"main", WindowRecord{1000, 700, 0, 0, 100, 50, false, true, true, false}}});
+  FakeWindow window;
+  table.restore(window);
+  window.maximized = true;
+  window.visible = true;
+  table.refresh(window);
+  window.maximized = false;
+  window.visible = false;
+  window.position = {0, 0};
+  window.size = {1, 1};
+  table.refresh(window);
+  EXPECT_EQ(table.states().at("main"),
+            (WindowRecord{1000, 700, 0, 0, 100, 50, true, false, true, false}));
 }
 
 }  // namespace

@@ -24,6 +24,14 @@ bool corner_on(std::int64_t x, std::int64_t y, const MonitorRect& m) {
          y < std::int64_t{m.y} + m.height;
 }
 
+// The start nearest to `start` at which `length` lies within the area; the length fits in it.
+std::int32_t start_within(std::int32_t start, std::uint32_t length, std::int32_t area_start,
+                          std::int32_t area_length) {
+  std::int64_t last =
+      std::max<std::int64_t>(area_start, std::int64_t{area_start} + area_length - length);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(start, area_start, last));
+}
+
 WindowRecord record_of(const GeometryWindow& window) {
   auto [width, height] = window.inner_size();
   auto [x, y] = window.outer_position();
@@ -62,6 +70,13 @@ WindowRecord fitted_to(const WindowRecord& record, const std::vector<MonitorRect
   WindowRecord fitted = record;
   fitted.width = std::min<std::uint32_t>(record.width, std::max(largest->width, 0));
   fitted.height = std::min<std::uint32_t>(record.height, std::max(largest->height, 0));
+  if (fitted.width == record.width && fitted.height == record.height) return fitted;
+  // Made smaller to fit the work area, the window is also moved into it: kept where it was, it
+  // would run past the screen.
+  fitted.x = start_within(record.x, fitted.width, largest->x, largest->width);
+  fitted.y = start_within(record.y, fitted.height, largest->y, largest->height);
+  fitted.prev_x = start_within(record.prev_x, fitted.width, largest->x, largest->width);
+  fitted.prev_y = start_within(record.prev_y, fitted.height, largest->y, largest->height);
   return fitted;
 }
 
@@ -133,10 +148,14 @@ void WindowStateTable::refresh(const GeometryWindow& window) {
 }
 
 void WindowStateTable::refresh_record(WindowRecord& record, const GeometryWindow& window) {
+  record.visible = window.is_visible();
+  // A hidden window is withdrawn from the window system, which then reports it neither
+  // maximized nor full screen: it keeps what was recorded while it was shown, last at the
+  // close request that hid it, and comes back that way.
+  if (!record.visible) return;
   record.maximized = window.is_maximized();
   record.fullscreen = window.is_fullscreen();
   record.decorated = window.is_decorated();
-  record.visible = window.is_visible();
   if (window.is_minimized() || window.is_maximized()) return;
   auto [width, height] = window.inner_size();
   if (width != 0 && height != 0) {

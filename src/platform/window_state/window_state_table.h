@@ -46,7 +46,8 @@ class GeometryWindow {
 bool placed_on_a_monitor(const WindowRecord& record, const std::vector<MonitorRect>& monitors);
 
 // The record with its size no larger than the largest work area, so that a window restored
-// from it fits on a monitor; unchanged when no work area is known.
+// from it fits on a monitor; a record made smaller is also placed wholly on that work area.
+// Unchanged when no work area is known.
 WindowRecord fitted_to(const WindowRecord& record, const std::vector<MonitorRect>& work_areas);
 
 // The keeper's table of records, shared by its hooks on the UI thread; the events a restore
@@ -59,7 +60,8 @@ class WindowStateTable {
   void restore(GeometryWindow& window);
   void moved(const GeometryWindow& window);
   void resized(const GeometryWindow& window);
-  // A close request, or the end of the program: the whole record follows the window.
+  // A close request, or the end of the program: the whole record follows a shown window; of a
+  // hidden one only the visibility.
   void refresh(const GeometryWindow& window);
   WindowStates states() const;
 

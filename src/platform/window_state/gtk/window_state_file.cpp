@@ -147,7 +147,9 @@ class FileWindowStateKeeper final : public WindowStateKeeper {
     tracked.size = tracked.geometry.inner_size();
     GtkWidget* widget = GTK_WIDGET(web->gtk_window());
     g_signal_connect(widget, "configure-event", G_CALLBACK(&on_configure), &tracked);
-    g_signal_connect(widget, "delete-event", G_CALLBACK(&on_delete), &tracked);
+    // GTK emits "event" before the event's own signal: the close request is seen here whatever
+    // the order of connection, before any "delete-event" handler hides the window and stops it.
+    g_signal_connect(widget, "event", G_CALLBACK(&on_event), &tracked);
     g_signal_connect(widget, "destroy", G_CALLBACK(&on_destroy), &tracked);
   }
 
@@ -183,8 +185,8 @@ class FileWindowStateKeeper final : public WindowStateKeeper {
     tracked->size = size;
     return FALSE;
   }
-  // Runs before the shell's own close handling turns the request into hiding.
-  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  static gboolean on_event(GtkWidget*, GdkEvent* event, gpointer data) {
+    if (event->type != GDK_DELETE) return FALSE;
     auto* tracked = static_cast<Tracked*>(data);
     tracked->keeper->table_->refresh(tracked->geometry);
     return FALSE;
