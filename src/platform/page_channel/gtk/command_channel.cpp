@@ -2,29 +2,21 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
-#include "base/utf8.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_runtime.h"
 #include "platform/gtk/ui_thread.h"
 #include "platform/gtk/web_window.h"
 #include "platform/page_channel/caller_url.h"
+#include "platform/page_channel/page_message.h"
 
 namespace larkspan {
 namespace {
 
 using nlohmann::json;
-
-std::optional<std::vector<std::uint8_t>> byte_body(const json& value) {
-  if (!value.is_array()) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(value.size());
-  for (const auto& element : value) {
-    if (!element.is_number_unsigned() || element.get<std::uint64_t>() > 255) return std::nullopt;
-    bytes.push_back(static_cast<std::uint8_t>(element.get<std::uint64_t>()));
-  }
-  return bytes;
-}
 
 // The answer to one page call, sent once on the UI thread. The page scripts settle their
 // promise from an envelope: {"ok":true,"value":...} or {"ok":false,"value":...}.
@@ -63,12 +55,30 @@ std::function<void(CommandReply)> reply_channel(std::shared_ptr<PageReply> page_
   };
 }
 
-std::string message_text(JSCValue* value) {
-  if (!jsc_value_is_string(value)) return {};
-  char* text = jsc_value_to_string(value);
-  std::string result = text == nullptr ? std::string() : std::string(text);
-  g_free(text);
-  return result;
+struct GFree {
+  void operator()(char* text) const { g_free(text); }
+};
+
+// A text the page posted, as UTF-8.
+using PostedText = std::unique_ptr<char, GFree>;
+
+// The head of a message longer than kMaxPageMessageLength, read inside the script engine, which
+// knows a text's length without copying it; nothing for a message within the limit.
+std::optional<std::string> head_if_too_long(JSCValue* text) {
+  static const std::string measure_script =
+      "(function (text) { return text.length > " + std::to_string(kMaxPageMessageLength) +
+      " ? text.slice(0, " + std::to_string(kPageMessageHeadLength) + ") : null; })";
+  GObjectPtr<JSCValue> measure(
+      jsc_context_evaluate(jsc_value_get_context(text), measure_script.c_str(), -1));
+  GObjectPtr<JSCValue> head(
+      jsc_value_function_call(measure.get(), JSC_TYPE_VALUE, text, G_TYPE_NONE));
+  if (!jsc_value_is_string(head.get())) return std::nullopt;
+  return std::string(PostedText(jsc_value_to_string(head.get())).get());
+}
+
+void drop_as_no_call() {
+  // Not a call of the page scripts, so it cannot carry this run's key: left unanswered.
+  std::fputs("command call dropped: the message is not a page call\n", stderr);
 }
 
 // The address of the document the web view shows now; empty before the first load.
@@ -77,77 +87,13 @@ std::string shown_url(WebWindow& window) {
   return shown == nullptr ? std::string() : std::string(shown);
 }
 
-}  // namespace
-
-std::optional<PageMessage> parse_page_message(std::string_view text) {
-  // The top-level message is level 0 and its arguments level 1. Containers past the limit are
-  // left out of the parsed value rather than built.
-  bool too_deep = false;
-  auto depth_guard = [&too_deep](int depth, json::parse_event_t event, json&) {
-    bool opens =
-        event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
-    if (!opens || depth <= kMaxArgumentDepth) return true;
-    too_deep = true;
-    return false;
-  };
-  json message =
-      json::parse(replace_lone_surrogate_escapes(replace_invalid_utf8(text)), depth_guard, false);
-  if (!message.is_object()) return std::nullopt;
-  auto text_member = [&](const char* name) -> const std::string* {
-    auto it = message.find(name);
-    return it != message.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
-  };
-  const std::string* call_key = text_member("k");
-  const std::string* key = text_member("c");
-  const std::string* page_url = text_member("u");
-  if (call_key == nullptr || key == nullptr || page_url == nullptr) return std::nullopt;
-  PageMessage result{*call_key, *key, *page_url, json(), too_deep};
-  if (too_deep) return result;
-  if (auto bytes = message.find("b"); bytes != message.end()) {
-    auto body = byte_body(*bytes);
-    if (!body) return std::nullopt;
-    result.payload = std::move(*body);
-  } else if (auto args = message.find("a"); args != message.end()) {
-    result.payload = std::move(*args);
-  }
-  return result;
-}
-
-std::string too_deep_text(std::string_view key) {
-  return "invalid args for command `" + std::string(key) + "`: nested deeper than " +
-         std::to_string(kMaxArgumentDepth) + " levels";
-}
-
-void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* value,
-                       WebKitScriptMessageReply* reply) {
-  assert_ui_thread();
-  auto parsed = parse_page_message(message_text(value));
-  if (!parsed) {
-    // Not a call of the page scripts, so it cannot carry this run's key: left unanswered.
-    std::fputs("command call dropped: the message is not a page call\n", stderr);
-    return;
-  }
-  PageMessage& message = *parsed;
-  ChannelCall call{message.key, message.call_key, caller_url(shown_url(window), message.page_url),
-                   window.label(), window.label()};
+// Hands an admitted call to its service or to the shell's dispatcher.
+void run_admitted(GtkShellRuntime& runtime, WebWindow& window, const ChannelDecision& decision,
+                  const PageMessage& message, CommandPayload payload,
+                  const std::shared_ptr<PageReply>& page_reply) {
   const AppSetup& setup = runtime.app_setup();
-  ChannelDecision decision = setup.admit_call(call, runtime.call_key());
-  if (decision.kind == ChannelDecision::Kind::dropped) {
-    // Not answered: the page scripts take the web view's automatic empty reply for none.
-    std::fputs((decision.text + "\n").c_str(), stderr);
-    return;
-  }
-  auto page_reply = std::make_shared<PageReply>(reply, jsc_value_get_context(value));
-  if (decision.kind == ChannelDecision::Kind::refused) {
-    page_reply->send(CommandReply::reject(decision.text));
-    return;
-  }
-  if (message.too_deep) {
-    page_reply->send(CommandReply::reject(too_deep_text(message.key)));
-    return;
-  }
   bool to_service = decision.kind == ChannelDecision::Kind::to_service;
-  CommandCall command{to_service ? decision.command : message.key, std::move(message.payload),
+  CommandCall command{to_service ? decision.command : message.key, std::move(payload),
                       reply_channel(page_reply), window.label()};
   if (to_service) {
     ShellService* service = runtime.find_service(decision.service);
@@ -157,6 +103,40 @@ void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* va
   } else if (!runtime.dispatch(command)) {
     page_reply->send(CommandReply::reject(setup.not_found_text(message.key)));
   }
+}
+
+}  // namespace
+
+void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* value,
+                       WebKitScriptMessageReply* reply) {
+  assert_ui_thread();
+  if (!jsc_value_is_string(value)) return drop_as_no_call();
+  std::optional<std::string> head = head_if_too_long(value);
+  PostedText whole(head ? nullptr : jsc_value_to_string(value));
+  std::optional<PageMessage> message = read_page_message(
+      head ? std::string_view(*head) : std::string_view(whole ? whole.get() : ""));
+  if (!message) return drop_as_no_call();
+  ChannelCall call{message->key, message->call_key,
+                   caller_url(shown_url(window), message->page_url), window.label(),
+                   window.label()};
+  const AppSetup& setup = runtime.app_setup();
+  ChannelDecision decision = setup.admit_call(call, runtime.call_key());
+  if (decision.kind == ChannelDecision::Kind::dropped) {
+    // Not answered: the page scripts take the web view's automatic empty reply for none.
+    std::fputs((decision.text + "\n").c_str(), stderr);
+    return;
+  }
+  auto page_reply = std::make_shared<PageReply>(reply, jsc_value_get_context(value));
+  if (head) return page_reply->send(CommandReply::reject(too_long_text(message->key)));
+  if (decision.kind == ChannelDecision::Kind::refused) {
+    return page_reply->send(CommandReply::reject(decision.text));
+  }
+  std::optional<PageArguments> arguments = read_page_arguments(*message);
+  if (!arguments) return drop_as_no_call();
+  if (arguments->too_deep) {
+    return page_reply->send(CommandReply::reject(too_deep_text(message->key)));
+  }
+  run_admitted(runtime, window, decision, *message, std::move(arguments->payload), page_reply);
 }
 
 }  // namespace larkspan
