@@ -39,8 +39,8 @@
     return apply(then, promise, [onResolved, onRejected]);
   }
 
-  // The tail of a call's message after its first line: the arguments as JSON text, or a byte
-  // body in base64 (the first line then says "b":true).
+  // What follows the page's address in a call's message: the end of its first line, then the
+  // arguments as JSON text, or a byte body in base64.
   function argumentsPart(args) {
     if (args instanceof ArrayBufferCtor) args = new Uint8ArrayCtor(args);
     if (isView(args)) {

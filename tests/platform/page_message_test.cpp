@@ -7,28 +7,17 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view kHead = R"({"k":"abc","c":"set_reminders","u":"http://localhost:1/"})";
+const PageHead kHead{"abc", "set_reminders", "http://localhost:1/", false};
 
-std::string message_with(std::string_view arguments) {
-  return std::string(kHead) + "\n" + std::string(arguments);
-}
-
-TEST(PageMessage, TheFirstLineIsReadAndTheArgumentsAreLeftUnread) {
+TEST(PageMessage, TheHeadIsTheFirstLineAlone) {
   // Arguments that are not even JSON: only an admitted call gets to read them.
-  std::string text = message_with(R"({"items":[1,2,{"unclosed")");
-  auto message = read_page_message(text);
-  ASSERT_TRUE(message.has_value());
-  EXPECT_EQ(message->call_key, "abc");
-  EXPECT_EQ(message->key, "set_reminders");
-  EXPECT_EQ(message->page_url, "http://localhost:1/");
-  EXPECT_FALSE(message->byte_body);
-  EXPECT_EQ(message->arguments, R"({"items":[1,2,{"unclosed")");
-  EXPECT_EQ(read_page_arguments(*message), std::nullopt);
+  auto head = read_page_head(R"({"k":"abc","c":"set_reminders","u":"http://localhost:1/"})"
+                             "\n"
+                             R"({"items":[1,2,{"unclosed")");
+  EXPECT_EQ(head, kHead);
+  EXPECT_EQ(read_page_arguments(R"({"items":[1,2,{"unclosed")", kHead), std::nullopt);
 
-  std::string admitted_text = message_with(R"({"items":[]})");
-  auto admitted = read_page_message(admitted_text);
-  ASSERT_TRUE(admitted.has_value());
-  auto arguments = read_page_arguments(*admitted);
+  auto arguments = read_page_arguments(R"({"items":[]})", kHead);
   ASSERT_TRUE(arguments.has_value());
   EXPECT_FALSE(arguments->too_deep);
   EXPECT_EQ(std::get<json>(arguments->payload), (json{{"items", json::array()}}));
@@ -49,11 +38,11 @@ TEST(PageMessage, AByteBodyIsDecodedFromBase64) {
       {"trailing line break", "AAE=\n", std::nullopt},
   };
   for (const auto& c : cases) {
-    std::string text = R"({"k":"","c":"x","u":"","b":true})" + std::string("\n") + c.body;
-    auto message = read_page_message(text);
-    ASSERT_TRUE(message.has_value()) << c.name;
-    EXPECT_TRUE(message->byte_body) << c.name;
-    auto arguments = read_page_arguments(*message);
+    auto head = read_page_head(R"({"k":"","c":"x","u":"","b":true})"
+                               "\n");
+    ASSERT_TRUE(head.has_value()) << c.name;
+    EXPECT_TRUE(head->byte_body) << c.name;
+    auto arguments = read_page_arguments(c.body, *head);
     if (!c.bytes) {
       EXPECT_EQ(arguments, std::nullopt) << c.name;
       continue;
@@ -94,7 +83,7 @@ TEST(PageMessage, AnythingElseIsNoMessage) {
       R"({"k":"","c":"x","u":"")"
       "\n{}",
   };
-  for (const char* text : texts) EXPECT_EQ(read_page_message(text), std::nullopt) << text;
+  for (const char* text : texts) EXPECT_EQ(read_page_head(text), std::nullopt) << text;
 }
 
 // Arguments made of `levels` arrays, one inside the other.
@@ -117,10 +106,7 @@ TEST(PageMessage, ArgumentsDeeperThanTheLimitAreFlaggedWithoutBeingBuilt) {
       {"far above", nested_arrays(100'000), true},
   };
   for (const auto& c : cases) {
-    std::string text = message_with(c.args);
-    auto message = read_page_message(text);
-    ASSERT_TRUE(message.has_value()) << c.name;
-    auto arguments = read_page_arguments(*message);
+    auto arguments = read_page_arguments(c.args, kHead);
     ASSERT_TRUE(arguments.has_value()) << c.name;
     EXPECT_EQ(arguments->too_deep, c.too_deep) << c.name;
     const auto& payload = std::get<json>(arguments->payload);
@@ -133,13 +119,11 @@ TEST(PageMessage, ArgumentsDeeperThanTheLimitAreFlaggedWithoutBeingBuilt) {
 
 TEST(PageMessage, LoneSurrogatesBecomeTheReplacementCharacter) {
   // What a script engine writes for 'Buy 🍎'.slice(0, 5) and for a lone low half.
-  auto message =
-      read_page_message(R"({"k":"abc","c":"set_reminders\ud83c","u":"http://localhost:1/"})"
-                        "\n"
-                        R"({"t":"Buy \ud83c","\udf4e":"\ud83c\udf4e"})");
-  ASSERT_TRUE(message.has_value());
-  EXPECT_EQ(message->key, "set_reminders\xEF\xBF\xBD");
-  auto arguments = read_page_arguments(*message);
+  auto head = read_page_head(R"({"k":"abc","c":"set_reminders\ud83c","u":"http://localhost:1/"})"
+                             "\n");
+  ASSERT_TRUE(head.has_value());
+  EXPECT_EQ(head->key, "set_reminders\xEF\xBF\xBD");
+  auto arguments = read_page_arguments(R"({"t":"Buy \ud83c","\udf4e":"\ud83c\udf4e"})", kHead);
   ASSERT_TRUE(arguments.has_value());
   EXPECT_EQ(std::get<json>(arguments->payload),
             (json{{"t", "Buy \xEF\xBF\xBD"}, {"\xEF\xBF\xBD", "\xF0\x9F\x8D\x8E"}}));

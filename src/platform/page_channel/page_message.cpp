@@ -13,15 +13,21 @@ namespace {
 
 using nlohmann::json;
 
-std::string well_formed(std::string_view text) {
-  return replace_lone_surrogate_escapes(replace_invalid_utf8(text));
+// `text` itself, or a repaired copy in `repaired` when it holds ill-formed UTF-8 or may hold
+// escapes of lone surrogates: large arguments are then not copied for nothing.
+std::string_view well_formed(std::string_view text, std::string& repaired) {
+  bool surrogate_escapes =
+      text.find("\\ud") != std::string_view::npos || text.find("\\uD") != std::string_view::npos;
+  if (!surrogate_escapes && is_valid_utf8(text)) return text;
+  repaired = replace_lone_surrogate_escapes(replace_invalid_utf8(text));
+  return repaired;
 }
 
 // Reads the first line of a message event by event and stops at the first thing the page
 // scripts do not write there, so a forged line of any length builds nothing but its strings.
 class HeadReader final : public nlohmann::json_sax<json> {
  public:
-  explicit HeadReader(PageMessage& message) : message_(message) {}
+  explicit HeadReader(PageHead& head) : head_(head) {}
 
   bool complete() const { return seen_k_ && seen_c_ && seen_u_; }
 
@@ -30,12 +36,12 @@ class HeadReader final : public nlohmann::json_sax<json> {
   bool key(string_t& name) override {
     text_ = nullptr;
     flag_ = nullptr;
-    if (name == "k") return take(seen_k_, message_.call_key);
-    if (name == "c") return take(seen_c_, message_.key);
-    if (name == "u") return take(seen_u_, message_.page_url);
+    if (name == "k") return take(seen_k_, head_.call_key);
+    if (name == "c") return take(seen_c_, head_.key);
+    if (name == "u") return take(seen_u_, head_.page_url);
     if (name == "b" && !seen_b_) {
       seen_b_ = true;
-      flag_ = &message_.byte_body;
+      flag_ = &head_.byte_body;
       return true;
     }
     return false;
@@ -69,7 +75,7 @@ class HeadReader final : public nlohmann::json_sax<json> {
     return true;
   }
 
-  PageMessage& message_;
+  PageHead& head_;
   bool opened_ = false;
   bool seen_k_ = false;
   bool seen_c_ = false;
@@ -103,7 +109,8 @@ std::optional<PageArguments> json_arguments(std::string_view text) {
     too_deep = true;
     return false;
   };
-  json value = json::parse(well_formed(text), depth_guard, false);
+  std::string repaired;
+  json value = json::parse(well_formed(text, repaired), depth_guard, false);
   if (value.is_discarded()) return std::nullopt;
   if (too_deep) return PageArguments{json(), true};
   return PageArguments{std::move(value), false};
@@ -115,21 +122,22 @@ std::string invalid_args_text(std::string_view key, std::string_view why) {
 
 }  // namespace
 
-std::optional<PageMessage> read_page_message(std::string_view text) {
+std::optional<PageHead> read_page_head(std::string_view text) {
   std::size_t line_end = text.find('\n');
   if (line_end == std::string_view::npos) return std::nullopt;
-  PageMessage message;
-  HeadReader reader(message);
-  if (!json::sax_parse(well_formed(text.substr(0, line_end)), &reader) || !reader.complete()) {
+  PageHead head;
+  HeadReader reader(head);
+  std::string repaired;
+  if (!json::sax_parse(well_formed(text.substr(0, line_end), repaired), &reader) ||
+      !reader.complete()) {
     return std::nullopt;
   }
-  message.arguments = text.substr(line_end + 1);
-  return message;
+  return head;
 }
 
-std::optional<PageArguments> read_page_arguments(const PageMessage& message) {
-  if (!message.byte_body) return json_arguments(message.arguments);
-  auto bytes = decoded_base64(message.arguments);
+std::optional<PageArguments> read_page_arguments(std::string_view text, const PageHead& head) {
+  if (!head.byte_body) return json_arguments(text);
+  auto bytes = decoded_base64(text);
   if (!bytes) return std::nullopt;
   return PageArguments{std::move(*bytes), false};
 }

@@ -21,24 +21,23 @@ inline constexpr std::size_t kPageMessageHeadLength = std::size_t{64} << 10;
 // writing a JSON value recurse once per level, on the UI thread's stack.
 inline constexpr int kMaxArgumentDepth = 512;
 
-// One page call as the page scripts post it. The first line is a JSON object with the call key
-// ("k"), the command key ("c"), the sending page's address ("u") and, for a raw byte body,
-// "b": true. The rest is the arguments: a JSON text, or the byte body in base64. The first line
-// is all the access decision needs; the arguments are read only for an admitted call.
-struct PageMessage {
+// One page call as the page scripts post it is a message of two parts. Its first line, the head,
+// is a JSON object with the call key ("k"), the command key ("c"), the sending page's address
+// ("u") and, for a raw byte body, "b": true. The rest is the arguments: a JSON text, or the
+// byte body in base64. The head is all the access decision needs; the arguments are read only
+// for an admitted call.
+struct PageHead {
   std::string call_key;
   std::string key;
   std::string page_url;
   bool byte_body = false;
-  // Unread; a view into the message text, which must outlive it.
-  std::string_view arguments;
 
-  friend bool operator==(const PageMessage&, const PageMessage&) = default;
+  friend bool operator==(const PageHead&, const PageHead&) = default;
 };
 
-// Nothing when `text` does not start with such a first line. Reads the first line only; lone
-// UTF-16 surrogates in its strings become U+FFFD.
-std::optional<PageMessage> read_page_message(std::string_view text);
+// The head of a message that starts with `text`; nothing when `text` does not start with such
+// a line and its line break. Lone UTF-16 surrogates in its strings become U+FFFD.
+std::optional<PageHead> read_page_head(std::string_view text);
 
 struct PageArguments {
   CommandPayload payload;
@@ -46,9 +45,10 @@ struct PageArguments {
   bool too_deep = false;
 };
 
-// Nothing when the arguments are not what the page scripts send. Parsing never recurses,
-// whatever the depth; lone UTF-16 surrogates in strings become U+FFFD.
-std::optional<PageArguments> read_page_arguments(const PageMessage& message);
+// The arguments part of a message whose head is `head`; nothing when it is not what the page
+// scripts send. Parsing never recurses, whatever the depth; lone UTF-16 surrogates in strings
+// become U+FFFD.
+std::optional<PageArguments> read_page_arguments(std::string_view text, const PageHead& head);
 
 // The rejection of an admitted call whose arguments are too deep.
 std::string too_deep_text(std::string_view key);

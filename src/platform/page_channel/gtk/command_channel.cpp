@@ -11,6 +11,7 @@
 #include "platform/gtk/ui_thread.h"
 #include "platform/gtk/web_window.h"
 #include "platform/page_channel/caller_url.h"
+#include "platform/page_channel/gtk/posted_text.h"
 #include "platform/page_channel/page_message.h"
 
 namespace larkspan {
@@ -55,27 +56,6 @@ std::function<void(CommandReply)> reply_channel(std::shared_ptr<PageReply> page_
   };
 }
 
-struct GFree {
-  void operator()(char* text) const { g_free(text); }
-};
-
-// A text the page posted, as UTF-8.
-using PostedText = std::unique_ptr<char, GFree>;
-
-// The head of a message longer than kMaxPageMessageLength, read inside the script engine, which
-// knows a text's length without copying it; nothing for a message within the limit.
-std::optional<std::string> head_if_too_long(JSCValue* text) {
-  static const std::string measure_script =
-      "(function (text) { return text.length > " + std::to_string(kMaxPageMessageLength) +
-      " ? text.slice(0, " + std::to_string(kPageMessageHeadLength) + ") : null; })";
-  GObjectPtr<JSCValue> measure(
-      jsc_context_evaluate(jsc_value_get_context(text), measure_script.c_str(), -1));
-  GObjectPtr<JSCValue> head(
-      jsc_value_function_call(measure.get(), JSC_TYPE_VALUE, text, G_TYPE_NONE));
-  if (!jsc_value_is_string(head.get())) return std::nullopt;
-  return std::string(PostedText(jsc_value_to_string(head.get())).get());
-}
-
 void drop_as_no_call() {
   // Not a call of the page scripts, so it cannot carry this run's key: left unanswered.
   std::fputs("command call dropped: the message is not a page call\n", stderr);
@@ -89,7 +69,7 @@ std::string shown_url(WebWindow& window) {
 
 // Hands an admitted call to its service or to the shell's dispatcher.
 void run_admitted(GtkShellRuntime& runtime, WebWindow& window, const ChannelDecision& decision,
-                  const PageMessage& message, CommandPayload payload,
+                  const PageHead& message, CommandPayload payload,
                   const std::shared_ptr<PageReply>& page_reply) {
   const AppSetup& setup = runtime.app_setup();
   bool to_service = decision.kind == ChannelDecision::Kind::to_service;
@@ -111,14 +91,12 @@ void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* va
                        WebKitScriptMessageReply* reply) {
   assert_ui_thread();
   if (!jsc_value_is_string(value)) return drop_as_no_call();
-  std::optional<std::string> head = head_if_too_long(value);
-  PostedText whole(head ? nullptr : jsc_value_to_string(value));
-  std::optional<PageMessage> message = read_page_message(
-      head ? std::string_view(*head) : std::string_view(whole ? whole.get() : ""));
-  if (!message) return drop_as_no_call();
-  ChannelCall call{message->key, message->call_key,
-                   caller_url(shown_url(window), message->page_url), window.label(),
-                   window.label()};
+  PostedText text(value);
+  bool too_long = text.length() > kMaxPageMessageLength;
+  std::optional<PageHead> head = read_page_head(text.head().view());
+  if (!head) return drop_as_no_call();
+  ChannelCall call{head->key, head->call_key, caller_url(shown_url(window), head->page_url),
+                   window.label(), window.label()};
   const AppSetup& setup = runtime.app_setup();
   ChannelDecision decision = setup.admit_call(call, runtime.call_key());
   if (decision.kind == ChannelDecision::Kind::dropped) {
@@ -127,16 +105,16 @@ void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* va
     return;
   }
   auto page_reply = std::make_shared<PageReply>(reply, jsc_value_get_context(value));
-  if (head) return page_reply->send(CommandReply::reject(too_long_text(message->key)));
+  if (too_long) return page_reply->send(CommandReply::reject(too_long_text(head->key)));
   if (decision.kind == ChannelDecision::Kind::refused) {
     return page_reply->send(CommandReply::reject(decision.text));
   }
-  std::optional<PageArguments> arguments = read_page_arguments(*message);
+  std::optional<PageArguments> arguments = read_page_arguments(text.after_head().view(), *head);
   if (!arguments) return drop_as_no_call();
   if (arguments->too_deep) {
-    return page_reply->send(CommandReply::reject(too_deep_text(message->key)));
+    return page_reply->send(CommandReply::reject(too_deep_text(head->key)));
   }
-  run_admitted(runtime, window, decision, *message, std::move(arguments->payload), page_reply);
+  run_admitted(runtime, window, decision, *head, std::move(arguments->payload), page_reply);
 }
 
 }  // namespace larkspan
