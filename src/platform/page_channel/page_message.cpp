@@ -1,11 +1,8 @@
 #include "platform/page_channel/page_message.h"
 
-#include <sodium.h>
-
-#include <cstdint>
 #include <utility>
-#include <vector>
 
+#include "base/base64.h"
 #include "base/utf8.h"
 
 namespace larkspan {
@@ -85,19 +82,6 @@ class HeadReader final : public nlohmann::json_sax<json> {
   bool* flag_ = nullptr;
 };
 
-std::optional<std::vector<std::uint8_t>> decoded_base64(std::string_view text) {
-  std::vector<std::uint8_t> bytes(text.size() / 4 * 3);
-  std::size_t length = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &length,
-                        &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  bytes.resize(length);
-  return bytes;
-}
-
 std::optional<PageArguments> json_arguments(std::string_view text) {
   // The arguments are the first level. Containers past the limit are left out of the parsed
   // value rather than built.
@@ -137,7 +121,7 @@ std::optional<PageHead> read_page_head(std::string_view text) {
 
 std::optional<PageArguments> read_page_arguments(std::string_view text, const PageHead& head) {
   if (!head.byte_body) return json_arguments(text);
-  auto bytes = decoded_base64(text);
+  auto bytes = decode_base64(text);
   if (!bytes) return std::nullopt;
   return PageArguments{std::move(*bytes), false};
 }
