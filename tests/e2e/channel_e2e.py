@@ -88,6 +88,25 @@ def peak_rss_mib(pid):
 class LargeMessages(SingleInstanceTest):
     suite = staticmethod(lambda port: {})
 
+    def settled(self):
+        try:
+            self.server.report("calls", limit_s=0)
+            return True
+        except TimeoutError:
+            return False
+
+    def wait_for_ui_thread_work(self, limit_s):
+        """Returns once the UI thread is busy, or the page's calls settled, or after limit_s: a
+        launch then meets the calls' work on the UI thread if they cause any."""
+        since = time.monotonic()
+        used = ui_thread_cpu_s(self.program.pid)
+        while time.monotonic() - since < limit_s:
+            time.sleep(0.1)
+            now = ui_thread_cpu_s(self.program.pid)
+            if now - used >= 0.07 or self.settled():
+                return
+            used = now
+
     def calls_during_a_second_launch(self, suite):
         """Lets the page make its large calls while a second launch asks for the window; returns
         the page's report, how long the launch took to show the window, and how much the UI
@@ -103,6 +122,7 @@ class LargeMessages(SingleInstanceTest):
         ui_cpu_before = ui_thread_cpu_s(self.program.pid)
         self.server.pages["/go"] = ""
         self.server.report("sending")
+        self.wait_for_ui_thread_work(limit_s=3)
         second = self.session.start(PROGRAM)
         since = time.monotonic()
         self.assertTrue(wait_until(lambda: self.visible() == [window], 60, step_s=0.02))
