@@ -69,11 +69,11 @@ std::string shown_url(WebWindow& window) {
 
 // Hands an admitted call to its service or to the shell's dispatcher.
 void run_admitted(GtkShellRuntime& runtime, WebWindow& window, const ChannelDecision& decision,
-                  const PageHead& message, CommandPayload payload,
+                  const PageHead& head, CommandPayload payload,
                   const std::shared_ptr<PageReply>& page_reply) {
   const AppSetup& setup = runtime.app_setup();
   bool to_service = decision.kind == ChannelDecision::Kind::to_service;
-  CommandCall command{to_service ? decision.command : message.key, std::move(payload),
+  CommandCall command{to_service ? decision.command : head.key, std::move(payload),
                       reply_channel(page_reply), window.label()};
   if (to_service) {
     ShellService* service = runtime.find_service(decision.service);
@@ -81,7 +81,7 @@ void run_admitted(GtkShellRuntime& runtime, WebWindow& window, const ChannelDeci
       page_reply->send(CommandReply::reject(setup.not_found_text(decision.command)));
     }
   } else if (!runtime.dispatch(command)) {
-    page_reply->send(CommandReply::reject(setup.not_found_text(message.key)));
+    page_reply->send(CommandReply::reject(setup.not_found_text(head.key)));
   }
 }
 
