@@ -10,12 +10,11 @@
   if (!channel || Object.prototype.hasOwnProperty.call(window, NAME)) return;
 
   var CALL_KEY = '@LARKSPAN_CALL_KEY@';
+  // The longest message the shell reads, in UTF-16 code units.
+  var MESSAGE_LIMIT = 67108864;
   var apply = Reflect.apply;
   var defineProperty = Object.defineProperty;
-  var getPrototypeOf = Object.getPrototypeOf;
   var ownKeys = Object.keys;
-  var lengthOfTyped = Object.getOwnPropertyDescriptor(getPrototypeOf(Uint8Array.prototype),
-                                                      'length').get;
   var stringify = JSON.stringify;
   var parse = JSON.parse;
   var StringCtor = String;
@@ -26,6 +25,7 @@
   var isView = ArrayBuffer.isView;
   var ArrayBufferCtor = ArrayBuffer;
   var Uint8ArrayCtor = Uint8Array;
+  var toBase64 = Uint8Array.prototype.toBase64;
   var closest = Element.prototype.closest;
   var hasAttribute = Element.prototype.hasAttribute;
   var later = setTimeout;
@@ -39,17 +39,16 @@
     return apply(then, promise, [onResolved, onRejected]);
   }
 
-  function argsMember(args) {
+  // What follows the page's address in a call's message: the end of its first line, then the
+  // arguments as JSON text, or a byte body in base64.
+  function argumentsPart(args) {
     if (args instanceof ArrayBufferCtor) args = new Uint8ArrayCtor(args);
     if (isView(args)) {
       var bytes = new Uint8ArrayCtor(args.buffer, args.byteOffset, args.byteLength);
-      var count = apply(lengthOfTyped, bytes, []);
-      var list = '';
-      for (var i = 0; i < count; i++) list += (i ? ',' : '') + bytes[i];
-      return '"b":[' + list + ']';
+      return ',"b":true}\n' + apply(toBase64, bytes, []);
     }
     var text = args === undefined ? '{}' : stringify(args);
-    return '"a":' + (text === undefined ? 'null' : text);
+    return '}\n' + (text === undefined ? 'null' : text);
   }
 
   // A document that is being replaced sends nothing more: the shell would only see its calls
@@ -63,8 +62,15 @@
   function invoke(command, args) {
     return new PromiseCtor(function (resolve, reject) {
       if (leaving) return;
-      var message = '{"k":"' + CALL_KEY + '","c":' + stringify(StringCtor(command)) + ',"u":' +
-          stringify(StringCtor(location.href)) + ',' + argsMember(args) + '}';
+      var name = StringCtor(command);
+      var message = '{"k":"' + CALL_KEY + '","c":' + stringify(name) + ',"u":' +
+          stringify(StringCtor(location.href)) + argumentsPart(args);
+      // The shell would refuse it unread; refused here, it is not even sent.
+      if (message.length > MESSAGE_LIMIT) {
+        reject('invalid args for command `' + name + '`: the call is longer than ' + MESSAGE_LIMIT +
+               ' characters');
+        return;
+      }
       var sent = apply(postMessage, channel, [message]);
       chain(sent, function (answer) {
         if (typeof answer !== 'string') return;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base64.h"
 #include "base/semantic_version.h"
 #include "base/utf8.h"
 
@@ -32,19 +33,6 @@ struct Signature {
   std::string trusted_comment;
   std::array<std::uint8_t, crypto_sign_BYTES> global_signature;
 };
-
-std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view text) {
-  std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
-  std::size_t length = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &length,
-                        &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  bytes.resize(length);
-  return bytes;
-}
 
 // The base64 text, decoded and checked to be UTF-8, cut into lines.
 std::optional<std::vector<std::string>> decode_lines(std::string_view base64) {

@@ -2,29 +2,22 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
-#include "base/utf8.h"
 #include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_runtime.h"
 #include "platform/gtk/ui_thread.h"
 #include "platform/gtk/web_window.h"
 #include "platform/page_channel/caller_url.h"
+#include "platform/page_channel/gtk/posted_text.h"
+#include "platform/page_channel/page_message.h"
 
 namespace larkspan {
 namespace {
 
 using nlohmann::json;
-
-std::optional<std::vector<std::uint8_t>> byte_body(const json& value) {
-  if (!value.is_array()) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(value.size());
-  for (const auto& element : value) {
-    if (!element.is_number_unsigned() || element.get<std::uint64_t>() > 255) return std::nullopt;
-    bytes.push_back(static_cast<std::uint8_t>(element.get<std::uint64_t>()));
-  }
-  return bytes;
-}
 
 // The answer to one page call, sent once on the UI thread. The page scripts settle their
 // promise from an envelope: {"ok":true,"value":...} or {"ok":false,"value":...}.
@@ -63,12 +56,9 @@ std::function<void(CommandReply)> reply_channel(std::shared_ptr<PageReply> page_
   };
 }
 
-std::string message_text(JSCValue* value) {
-  if (!jsc_value_is_string(value)) return {};
-  char* text = jsc_value_to_string(value);
-  std::string result = text == nullptr ? std::string() : std::string(text);
-  g_free(text);
-  return result;
+void drop_as_no_call() {
+  // Not a call of the page scripts, so it cannot carry this run's key: left unanswered.
+  std::fputs("command call dropped: the message is not a page call\n", stderr);
 }
 
 // The address of the document the web view shows now; empty before the first load.
@@ -77,58 +67,35 @@ std::string shown_url(WebWindow& window) {
   return shown == nullptr ? std::string() : std::string(shown);
 }
 
-}  // namespace
-
-std::optional<PageMessage> parse_page_message(std::string_view text) {
-  // The top-level message is level 0 and its arguments level 1. Containers past the limit are
-  // left out of the parsed value rather than built.
-  bool too_deep = false;
-  auto depth_guard = [&too_deep](int depth, json::parse_event_t event, json&) {
-    bool opens =
-        event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
-    if (!opens || depth <= kMaxArgumentDepth) return true;
-    too_deep = true;
-    return false;
-  };
-  json message =
-      json::parse(replace_lone_surrogate_escapes(replace_invalid_utf8(text)), depth_guard, false);
-  if (!message.is_object()) return std::nullopt;
-  auto text_member = [&](const char* name) -> const std::string* {
-    auto it = message.find(name);
-    return it != message.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
-  };
-  const std::string* call_key = text_member("k");
-  const std::string* key = text_member("c");
-  const std::string* page_url = text_member("u");
-  if (call_key == nullptr || key == nullptr || page_url == nullptr) return std::nullopt;
-  PageMessage result{*call_key, *key, *page_url, json(), too_deep};
-  if (too_deep) return result;
-  if (auto bytes = message.find("b"); bytes != message.end()) {
-    auto body = byte_body(*bytes);
-    if (!body) return std::nullopt;
-    result.payload = std::move(*body);
-  } else if (auto args = message.find("a"); args != message.end()) {
-    result.payload = std::move(*args);
+// Hands an admitted call to its service or to the shell's dispatcher.
+void run_admitted(GtkShellRuntime& runtime, WebWindow& window, const ChannelDecision& decision,
+                  const PageHead& head, CommandPayload payload,
+                  const std::shared_ptr<PageReply>& page_reply) {
+  const AppSetup& setup = runtime.app_setup();
+  bool to_service = decision.kind == ChannelDecision::Kind::to_service;
+  CommandCall command{to_service ? decision.command : head.key, std::move(payload),
+                      reply_channel(page_reply), window.label()};
+  if (to_service) {
+    ShellService* service = runtime.find_service(decision.service);
+    if (service == nullptr || !service->handle_command(decision.command, command)) {
+      page_reply->send(CommandReply::reject(setup.not_found_text(decision.command)));
+    }
+  } else if (!runtime.dispatch(command)) {
+    page_reply->send(CommandReply::reject(setup.not_found_text(head.key)));
   }
-  return result;
 }
 
-std::string too_deep_text(std::string_view key) {
-  return "invalid args for command `" + std::string(key) + "`: nested deeper than " +
-         std::to_string(kMaxArgumentDepth) + " levels";
-}
+}  // namespace
 
 void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* value,
                        WebKitScriptMessageReply* reply) {
   assert_ui_thread();
-  auto parsed = parse_page_message(message_text(value));
-  if (!parsed) {
-    // Not a call of the page scripts, so it cannot carry this run's key: left unanswered.
-    std::fputs("command call dropped: the message is not a page call\n", stderr);
-    return;
-  }
-  PageMessage& message = *parsed;
-  ChannelCall call{message.key, message.call_key, caller_url(shown_url(window), message.page_url),
+  if (!jsc_value_is_string(value)) return drop_as_no_call();
+  PostedText text(value);
+  bool too_long = text.length() > kMaxPageMessageLength;
+  std::optional<PageHead> head = read_page_head(text.head().view());
+  if (!head) return drop_as_no_call();
+  ChannelCall call{head->key, head->call_key, caller_url(shown_url(window), head->page_url),
                    window.label(), window.label()};
   const AppSetup& setup = runtime.app_setup();
   ChannelDecision decision = setup.admit_call(call, runtime.call_key());
@@ -138,25 +105,16 @@ void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* va
     return;
   }
   auto page_reply = std::make_shared<PageReply>(reply, jsc_value_get_context(value));
+  if (too_long) return page_reply->send(CommandReply::reject(too_long_text(head->key)));
   if (decision.kind == ChannelDecision::Kind::refused) {
-    page_reply->send(CommandReply::reject(decision.text));
-    return;
+    return page_reply->send(CommandReply::reject(decision.text));
   }
-  if (message.too_deep) {
-    page_reply->send(CommandReply::reject(too_deep_text(message.key)));
-    return;
+  std::optional<PageArguments> arguments = read_page_arguments(text.after_head().view(), *head);
+  if (!arguments) return drop_as_no_call();
+  if (arguments->too_deep) {
+    return page_reply->send(CommandReply::reject(too_deep_text(head->key)));
   }
-  bool to_service = decision.kind == ChannelDecision::Kind::to_service;
-  CommandCall command{to_service ? decision.command : message.key, std::move(message.payload),
-                      reply_channel(page_reply), window.label()};
-  if (to_service) {
-    ShellService* service = runtime.find_service(decision.service);
-    if (service == nullptr || !service->handle_command(decision.command, command)) {
-      page_reply->send(CommandReply::reject(setup.not_found_text(decision.command)));
-    }
-  } else if (!runtime.dispatch(command)) {
-    page_reply->send(CommandReply::reject(setup.not_found_text(message.key)));
-  }
+  run_admitted(runtime, window, decision, *head, std::move(arguments->payload), page_reply);
 }
 
 }  // namespace larkspan

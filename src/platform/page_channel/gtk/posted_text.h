@@ -1,0 +1,45 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+namespace larkspan {
+
+// A text a page posted to the channel, read in parts inside the script engine, which knows its
+// length and finds its first line break without copying it: copying a text out as UTF-8 costs
+// time on the UI thread for every byte.
+struct GFree {
+  void operator()(char* text) const { g_free(text); }
+};
+
+// UTF-8 text that GLib allocated.
+class GlibText {
+ public:
+  explicit GlibText(char* text) : text_(text) {}
+  std::string_view view() const { return text_ ? std::string_view(text_.get()) : ""; }
+
+ private:
+  std::unique_ptr<char, GFree> text_;
+};
+
+class PostedText {
+ public:
+  // `text` must be a string value.
+  explicit PostedText(JSCValue* text) : text_(text) {}
+
+  // In UTF-16 code units, the length a page script sees.
+  std::size_t length() const;
+  // Up to and with the first line break; for a text longer than kMaxPageMessageLength, only
+  // its first kPageMessageHeadLength code units are looked at. Empty without a line break.
+  GlibText head() const;
+  // Everything after the first line break.
+  GlibText after_head() const;
+
+ private:
+  JSCValue* text_;
+};
+
+}  // namespace larkspan
