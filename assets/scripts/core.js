@@ -11,7 +11,7 @@
 
   var CALL_KEY = '@LARKSPAN_CALL_KEY@';
   // The longest message the shell reads, in UTF-16 code units.
-  var MESSAGE_LIMIT = 67108864;
+  var MESSAGE_LIMIT = +'@LARKSPAN_MESSAGE_LIMIT@';
   var apply = Reflect.apply;
   var defineProperty = Object.defineProperty;
   var ownKeys = Object.keys;

@@ -56,7 +56,8 @@ struct AppSetup {
   std::vector<WindowOptions> windows;
   std::optional<RgbaImage> window_icon;
   // Injected into the top frame of every document, in order, at document start. The text
-  // kCallKeyToken is replaced with this run's call key.
+  // kCallKeyToken is replaced with this run's call key, kMessageLimitToken with the longest
+  // page message the channel reads.
   std::vector<std::string> page_scripts;
   std::function<AssetAnswer(std::string_view request_uri)> serve_asset;
   std::function<ChannelDecision(const ChannelCall& call, std::string_view run_call_key)> admit_call;
@@ -67,5 +68,6 @@ struct AppSetup {
 };
 
 inline constexpr std::string_view kCallKeyToken = "@LARKSPAN_CALL_KEY@";
+inline constexpr std::string_view kMessageLimitToken = "@LARKSPAN_MESSAGE_LIMIT@";
 
 }  // namespace larkspan

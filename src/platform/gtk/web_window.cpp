@@ -8,20 +8,22 @@
 #include "platform/gtk/rgba_pixbuf.h"
 #include "platform/gtk/ui_thread.h"
 #include "platform/page_channel/gtk/command_channel.h"
+#include "platform/page_channel/page_message.h"
 #include "platform/window_event.h"
 
 namespace larkspan {
 namespace {
 
-std::string with_call_key(std::string script, std::string_view call_key) {
+std::string with_run_values(std::string script, std::string_view call_key) {
   replace_all(script, kCallKeyToken, call_key);
+  replace_all(script, kMessageLimitToken, std::to_string(kMaxPageMessageLength));
   return script;
 }
 
 GObjectPtr<WebKitUserContentManager> make_content(const GtkShellRuntime& runtime) {
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   for (const auto& text : runtime.app_setup().page_scripts) {
-    std::string script = with_call_key(text, runtime.call_key());
+    std::string script = with_run_values(text, runtime.call_key());
     WebKitUserScript* user_script =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
