@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -78,6 +79,49 @@ TEST(NoticeThread, ShowingNeverWaitsForTheDisplay) {
   }
   release.set_value();
   EXPECT_TRUE(log.wait_for_count(11));
+}
+
+TEST(NoticeThread, WhileTheDisplayIsStuckAReminderPassesAPageFloodThatIsCutToItsBound) {
+  std::promise<void> release;
+  const auto released = release.get_future().share();
+  DisplayLog log;
+  NoticeThread notices([&](const DesktopNotice& notice) {
+    log.record(notice);
+    released.wait();
+  });
+  notices.show({"stuck", "", NoticeSource::page});
+  ASSERT_TRUE(log.wait_for_count(1));
+  constexpr std::size_t kFlood = kWaitingPageNoticeLimit + 50;
+  testing::internal::CaptureStderr();
+  for (std::size_t i = 0; i < kFlood; ++i) {
+    notices.show({"page " + std::to_string(i), "", NoticeSource::page});
+  }
+  notices.show({"reminder", ""});
+  const std::string errors = testing::internal::GetCapturedStderr();
+  release.set_value();
+
+  ASSERT_TRUE(log.wait_for_count(2 + kWaitingPageNoticeLimit));
+  std::vector<std::string> expected{"stuck", "reminder"};
+  for (std::size_t i = kFlood - kWaitingPageNoticeLimit; i < kFlood; ++i) {
+    expected.push_back("page " + std::to_string(i));
+  }
+  std::lock_guard lock(log.mutex);
+  EXPECT_EQ(log.titles, expected);
+  // One line for the whole run of drops.
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(errors.find("page notices are dropped"), std::string::npos) << errors;
+}
+
+TEST(NoticeThread, DestroyedAtOnceAfterItStartsItStillStops) {
+  // A stop that comes before the thread's loop runs must not be lost: a lost one hangs here.
+  for (int i = 0; i < 2000; ++i) {
+    NoticeThread notices([](const DesktopNotice&) {});
+  }
+  // And with a notice on its way.
+  for (int i = 0; i < 500; ++i) {
+    NoticeThread notices([](const DesktopNotice&) {});
+    notices.show({"soon gone", ""});
+  }
 }
 
 }  // namespace
