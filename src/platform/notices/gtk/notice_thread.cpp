@@ -7,19 +7,30 @@
 namespace larkspan {
 namespace {
 
-// Only `data` crosses to the notice thread, and it outlives the source: nothing of ours is
-// allocated on one thread and freed on the other behind the main context's own locking.
-void attach_idle(GMainContext* context, int priority, GSourceFunc callback, gpointer data) {
-  GSource* source = g_idle_source_new();
+gboolean dispatch_woken(GSource* source, GSourceFunc callback, gpointer data) {
+  g_source_set_ready_time(source, -1);
+  return callback(data);
+}
+
+GSourceFuncs woken_source_funcs = {nullptr, nullptr, &dispatch_woken, nullptr, nullptr, nullptr};
+
+// A source of `context` that runs `callback` once each time it is woken.
+GSource* attach_woken_source(GMainContext* context, int priority, GSourceFunc callback,
+                             gpointer data) {
+  GSource* source = g_source_new(&woken_source_funcs, sizeof(GSource));
   g_source_set_priority(source, priority);
   g_source_set_callback(source, callback, data, nullptr);
   g_source_attach(source, context);
-  g_source_unref(source);
+  return source;
+}
+
+void wake(GSource* source) {
+  g_source_set_ready_time(source, 0);
 }
 
 gboolean quit_loop(gpointer loop) {
   g_main_loop_quit(static_cast<GMainLoop*>(loop));
-  return G_SOURCE_REMOVE;
+  return G_SOURCE_CONTINUE;
 }
 
 void report_drop(NoticeSource source) {
@@ -37,42 +48,43 @@ NoticeThread::NoticeThread(Display display)
     : display_(std::move(display)),
       context_(g_main_context_new()),
       loop_(g_main_loop_new(context_.get(), FALSE)),
+      display_source_(attach_woken_source(context_.get(), G_PRIORITY_DEFAULT,
+                                          &NoticeThread::display_next, this)),
+      quit_source_(attach_woken_source(context_.get(), G_PRIORITY_HIGH, &quit_loop, loop_.get())),
       thread_([this] { run(); }) {}
 
 NoticeThread::~NoticeThread() {
-  // Quitting from inside the loop's own context: a stop asked for before the loop runs waits
-  // in the context until it does, and it passes any notice still waiting.
-  attach_idle(context_.get(), G_PRIORITY_HIGH, &quit_loop, loop_.get());
+  // The quit runs inside the loop, so a stop asked for before the loop runs is not lost, and
+  // it passes any notice still waiting.
+  wake(quit_source_.get());
   thread_.join();
+  g_source_destroy(display_source_.get());
+  g_source_destroy(quit_source_.get());
 }
 
 void NoticeThread::show(DesktopNotice notice) {
   const NoticeSource source = notice.source;
   PushOutcome outcome = PushOutcome::kept_all;
-  bool attach = false;
   {
     std::lock_guard lock(mutex_);
     outcome = waiting_.push(std::move(notice));
-    attach = !display_attached_;
-    display_attached_ = true;
   }
   if (outcome == PushOutcome::dropped_first) report_drop(source);
-  if (attach) attach_idle(context_.get(), G_PRIORITY_DEFAULT, &NoticeThread::display_next, this);
+  wake(display_source_.get());
 }
 
-// One notice per dispatch, so that a stop is seen between two slow displays.
+// One notice per wake-up, so that a stop is seen between two slow displays.
 gboolean NoticeThread::display_next(gpointer self) {
   auto* thread = static_cast<NoticeThread*>(self);
   std::optional<DesktopNotice> next;
   {
     std::lock_guard lock(thread->mutex_);
     next = thread->waiting_.pop();
-    if (!next) {
-      thread->display_attached_ = false;
-      return G_SOURCE_REMOVE;
-    }
   }
-  thread->display_(*next);
+  if (next) {
+    wake(thread->display_source_.get());
+    thread->display_(*next);
+  }
   return G_SOURCE_CONTINUE;
 }
 

@@ -37,10 +37,12 @@ class NoticeThread {
   Display display_;
   GlibPtr<GMainContext, g_main_context_unref> context_;
   GlibPtr<GMainLoop, g_main_loop_unref> loop_;
+  // Made before the thread starts and only woken afterwards: no source is made on one thread
+  // and freed on the other, and a wake-up given before the loop runs waits in the context.
+  GlibPtr<GSource, g_source_unref> display_source_;
+  GlibPtr<GSource, g_source_unref> quit_source_;
   std::mutex mutex_;
   NoticeQueue waiting_;
-  // Whether a source that displays the waiting notices is attached to the context.
-  bool display_attached_ = false;
   std::thread thread_;
 };
 
