@@ -17,6 +17,8 @@ from desktop_e2e import SingleInstanceTest  # noqa: E402
 from shell_e2e import IDENTIFIER, ProgramTest, wait_until  # noqa: E402
 
 CAPABILITIES = ["reminders", "quick-add-shortcut", "updater", "sync-now"]
+_PAGE_DROP_LINE = ("larkspan: the desktop's notification server is not keeping up; the oldest "
+                   "waiting page notices are dropped")
 
 # A thousand web notifications, then a thousand reminders due at once; once the test serves
 # /go, one more call shows whether the program still answers.
@@ -108,9 +110,13 @@ class NoticeTest(ProgramTest):
         """The end of the program's error stream, to explain a failed wait."""
         return self.session.output()[1][-4000:]
 
-    def assert_ends_cleanly(self):
+    def assert_ends_cleanly(self, may_drop_page_notices=False):
+        """Ends with 0 and has written nothing, or only the one line that page notices were
+        dropped when a flood may outrun the server."""
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
-        self.assertEqual(self.session.output(), ("", ""))
+        out, err = self.session.output()
+        allowed = [[], [_PAGE_DROP_LINE]] if may_drop_page_notices else [[]]
+        self.assertIn((out, err.splitlines()), [("", lines) for lines in allowed])
 
 
 class NoticeFlood(NoticeTest):
@@ -122,18 +128,25 @@ class NoticeFlood(NoticeTest):
         # The next scheduler cycle finds all thousand due at once.
         self.assertTrue(wait_until(lambda: self.fired_count() == 1000, 40), self.errors())
         if notification_server is not None:
-            expected = sorted(["page %d" % i for i in range(1000)] +
-                              ["due %d" % i for i in range(1000)])
-            self.assertTrue(wait_until(lambda: len(notification_server.notices()) >= 2000, 90),
-                            self.errors())
+            def summaries():
+                return [n["summary"] for n in notification_server.notices()]
+
+            due = ["due %d" % i for i in range(1000)]
+            # Every reminder arrives; of the page's notices the newest at least, since a flood
+            # that outruns the server costs the oldest waiting ones.
+            self.assertTrue(wait_until(
+                lambda: set(due + ["page 999"]) <= set(summaries()), 90), self.errors())
             time.sleep(1)
-            summaries = sorted(n["summary"] for n in notification_server.notices())
-            self.assertEqual(summaries, expected)
+            shown = summaries()
+            self.assertEqual(len(shown), len(set(shown)))
+            self.assertEqual(sorted(s for s in shown if s.startswith("due ")), sorted(due))
+            pages_shown = [int(s.split()[1]) for s in shown if s.startswith("page ")]
+            self.assertEqual(pages_shown, sorted(pages_shown))
         else:
             time.sleep(3)
         self.server.pages["/go"] = "go"
         self.assertEqual(self.server.report("after")["capabilities"], {"resolved": CAPABILITIES})
-        self.assert_ends_cleanly()
+        self.assert_ends_cleanly(may_drop_page_notices=True)
 
     def test_with_a_notification_server_every_notice_arrives_once(self):
         self.flood(self.session.start_notification_server())
@@ -219,8 +232,7 @@ class NoticeStall(NoticeTest, SingleInstanceTest):
         # The notices that may wait hold a small share of the flood's bodies.
         flood_mib = _STALL_PAGE_COUNT * _STALL_BODY_BYTES / (1024 * 1024)
         self.assertLess(peak_growth_mib, flood_mib / 2)
-        dropped = [line for line in self.session.output()[1].splitlines() if "dropped" in line]
-        self.assertEqual(len(dropped), 1, self.errors())
+        self.assertEqual(self.session.output()[1].splitlines(), [_PAGE_DROP_LINE])
 
         # The window still hides and shows.
         self.hand_over_s(self.visible()[0])

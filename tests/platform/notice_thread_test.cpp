@@ -61,14 +61,27 @@ TEST(NoticeThread, NoticesShownFromManyThreadsAreDisplayedOnOneOtherThreadInOrde
   }
 }
 
-TEST(NoticeThread, ShowingNeverWaitsForTheDisplay) {
-  std::promise<void> release;
-  const auto released = release.get_future().share();
+// A notice thread whose display stays in the first notice it gets until released.
+class StuckDisplay : public testing::Test {
+ protected:
+  ~StuckDisplay() override { release(); }
+
+  void release() {
+    if (!released_) release_.set_value();
+    released_ = true;
+  }
+
   DisplayLog log;
-  NoticeThread notices([&](const DesktopNotice& notice) {
+  std::promise<void> release_;
+  std::shared_future<void> release_seen_ = release_.get_future().share();
+  bool released_ = false;
+  NoticeThread notices{[this](const DesktopNotice& notice) {
     log.record(notice);
-    released.wait();
-  });
+    release_seen_.wait();
+  }};
+};
+
+TEST_F(StuckDisplay, ShowingNeverWaitsForTheDisplay) {
   notices.show({"first", ""});
   ASSERT_TRUE(log.wait_for_count(1));
   // The display is stuck in the first notice; these only queue, and the caller goes on.
@@ -77,18 +90,11 @@ TEST(NoticeThread, ShowingNeverWaitsForTheDisplay) {
     std::lock_guard lock(log.mutex);
     EXPECT_EQ(log.titles.size(), 1u);
   }
-  release.set_value();
+  release();
   EXPECT_TRUE(log.wait_for_count(11));
 }
 
-TEST(NoticeThread, WhileTheDisplayIsStuckAReminderPassesAPageFloodThatIsCutToItsBound) {
-  std::promise<void> release;
-  const auto released = release.get_future().share();
-  DisplayLog log;
-  NoticeThread notices([&](const DesktopNotice& notice) {
-    log.record(notice);
-    released.wait();
-  });
+TEST_F(StuckDisplay, AReminderPassesAPageFloodThatIsCutToItsBound) {
   notices.show({"stuck", "", NoticeSource::page});
   ASSERT_TRUE(log.wait_for_count(1));
   constexpr std::size_t kFlood = kWaitingPageNoticeLimit + 50;
@@ -98,7 +104,7 @@ TEST(NoticeThread, WhileTheDisplayIsStuckAReminderPassesAPageFloodThatIsCutToIts
   }
   notices.show({"reminder", ""});
   const std::string errors = testing::internal::GetCapturedStderr();
-  release.set_value();
+  release();
 
   ASSERT_TRUE(log.wait_for_count(2 + kWaitingPageNoticeLimit));
   std::vector<std::string> expected{"stuck", "reminder"};

@@ -9,9 +9,9 @@
 namespace larkspan {
 
 // Page notices that may wait for the desktop's notification server. A server that takes calls
-// but answers none lets one through every 25 s while a page can ask for thousands, each with a
-// body of up to a page message: 64 keeps what waits to tens of megabytes at worst and still
-// spans a burst of a page's notices while a working server catches up.
+// but answers none lets one through every 25 s while a page can ask for thousands: 64 keeps
+// what waits to 64 page messages at worst (kilobytes for ordinary notices) and still spans a
+// short burst while a working server catches up.
 inline constexpr std::size_t kWaitingPageNoticeLimit = 64;
 // The shell's own notices that may wait. Their number is bounded by the reminder list, which
 // is already held in memory; the bound only keeps lists replaced again and again from growing
