@@ -193,15 +193,16 @@ _HERE = os.path.dirname(os.path.abspath(__file__))
 
 class NotificationServer:
     """The test's own org.freedesktop.Notifications on the session's bus (notification_server.py),
-    recording every Notify call."""
+    recording every Notify call; `options` are that script's own (capabilities, stalled)."""
 
-    def __init__(self, session):
+    def __init__(self, session, *options):
         self._log = session.path("notices.jsonl")
         ready = session.path("notices.ready")
         process = subprocess.Popen(
             [SYSTEM_PYTHON, os.path.join(_HERE, "notification_server.py"), "--log", self._log,
-             "--ready-file", ready], env=session.env, stdout=subprocess.DEVNULL)
+             "--ready-file", ready, *options], env=session.env, stdout=subprocess.DEVNULL)
         session.processes.append(process)
+        self.process = process
         deadline = time.monotonic() + 20
         while not os.path.exists(ready):
             if process.poll() is not None or time.monotonic() > deadline:
@@ -287,8 +288,8 @@ class DesktopSession:
                                                   limit_s=20):
             raise RuntimeError("the window manager did not start")
 
-    def start_notification_server(self):
-        return NotificationServer(self)
+    def start_notification_server(self, *options):
+        return NotificationServer(self, *options)
 
     def path(self, *parts):
         return os.path.join(self.root, *parts)

@@ -1,5 +1,6 @@
 """End-to-end tests of desktop notices: reminders and web notifications reach the session's
-notification server exactly as sent, once, also in a flood and without any server on the bus."""
+notification server exactly as sent, once, also in a flood, without any server on the bus and
+past a server that stops answering."""
 
 import datetime
 import json
@@ -12,9 +13,12 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pages  # noqa: E402
+from desktop_e2e import SingleInstanceTest  # noqa: E402
 from shell_e2e import IDENTIFIER, ProgramTest, wait_until  # noqa: E402
 
 CAPABILITIES = ["reminders", "quick-add-shortcut", "updater", "sync-now"]
+_PAGE_DROP_LINE = ("larkspan: the desktop's notification server is not keeping up; the oldest "
+                   "waiting page notices are dropped")
 
 # A thousand web notifications, then a thousand reminders due at once; once the test serves
 # /go, one more call shows whether the program still answers.
@@ -31,6 +35,49 @@ _FLOOD_PAGE = pages._page("""
   await report('after', {capabilities: await settle(shell.invoke('shell_capabilities'))});
 })();
 """)
+
+
+# Waits for /go, then shows page notices one call at a time, timing each answer, and hands over
+# a reminder that is due at once.
+_STALL_PAGE_COUNT = 600
+_STALL_BODY_BYTES = 256 * 1024
+_STALL_PAGE = pages._page("""
+(async () => {
+  await report('loaded', {});
+  while (!(await fetch('/go')).ok) await sleep(200);
+  const body = 'x'.repeat(%d);
+  let slowestMs = 0;
+  const failed = [];
+  for (let i = 0; i < %d; i++) {
+    const start = performance.now();
+    const shown = await settle(shell.notification.sendNotification({title: 'page ' + i, body}));
+    slowestMs = Math.max(slowestMs, performance.now() - start);
+    if (!('resolved' in shown)) failed.push(shown);
+  }
+  const due = {id: 'due', at: new Date().toISOString(), title: 'due', body: 'due body', url: ''};
+  const set = await settle(shell.invoke('set_reminders', {items: [due]}));
+  await report('flooded', {slowestMs, failed, set});
+})();
+""" % (_STALL_BODY_BYTES, _STALL_PAGE_COUNT))
+
+# A reminder due at once and a web notification, both with markup characters in their body.
+_MARKUP_TEXT = "Don't <plan> & \"budget\""
+_MARKUP_PAGE = pages._page("""
+(async () => {
+  const due = {id: 'due', at: new Date().toISOString(), title: 'due', body: %s, url: ''};
+  const set = await settle(shell.invoke('set_reminders', {items: [due]}));
+  const shown = await settle(shell.notification.sendNotification({title: 'page', body: %s}));
+  await report('sent', {set, shown});
+})();
+""" % (json.dumps(_MARKUP_TEXT), json.dumps(_MARKUP_TEXT)))
+
+
+def _peak_memory_kib(pid):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise RuntimeError("no VmHWM for %d" % pid)
 
 
 def _set_reminders_page(items):
@@ -63,9 +110,13 @@ class NoticeTest(ProgramTest):
         """The end of the program's error stream, to explain a failed wait."""
         return self.session.output()[1][-4000:]
 
-    def assert_ends_cleanly(self):
+    def assert_ends_cleanly(self, may_drop_page_notices=False):
+        """Ends with 0 and has written nothing, or only the one line that page notices were
+        dropped when a flood may outrun the server."""
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
-        self.assertEqual(self.session.output(), ("", ""))
+        out, err = self.session.output()
+        allowed = [[], [_PAGE_DROP_LINE]] if may_drop_page_notices else [[]]
+        self.assertIn((out, err.splitlines()), [("", lines) for lines in allowed])
 
 
 class NoticeFlood(NoticeTest):
@@ -77,18 +128,25 @@ class NoticeFlood(NoticeTest):
         # The next scheduler cycle finds all thousand due at once.
         self.assertTrue(wait_until(lambda: self.fired_count() == 1000, 40), self.errors())
         if notification_server is not None:
-            expected = sorted(["page %d" % i for i in range(1000)] +
-                              ["due %d" % i for i in range(1000)])
-            self.assertTrue(wait_until(lambda: len(notification_server.notices()) >= 2000, 90),
-                            self.errors())
+            def summaries():
+                return [n["summary"] for n in notification_server.notices()]
+
+            due = ["due %d" % i for i in range(1000)]
+            # Every reminder arrives; of the page's notices the newest at least, since a flood
+            # that outruns the server costs the oldest waiting ones.
+            self.assertTrue(wait_until(
+                lambda: set(due + ["page 999"]) <= set(summaries()), 90), self.errors())
             time.sleep(1)
-            summaries = sorted(n["summary"] for n in notification_server.notices())
-            self.assertEqual(summaries, expected)
+            shown = summaries()
+            self.assertEqual(len(shown), len(set(shown)))
+            self.assertEqual(sorted(s for s in shown if s.startswith("due ")), sorted(due))
+            pages_shown = [int(s.split()[1]) for s in shown if s.startswith("page ")]
+            self.assertEqual(pages_shown, sorted(pages_shown))
         else:
             time.sleep(3)
         self.server.pages["/go"] = "go"
         self.assertEqual(self.server.report("after")["capabilities"], {"resolved": CAPABILITIES})
-        self.assert_ends_cleanly()
+        self.assert_ends_cleanly(may_drop_page_notices=True)
 
     def test_with_a_notification_server_every_notice_arrives_once(self):
         self.flood(self.session.start_notification_server())
@@ -111,7 +169,7 @@ class ReminderNotices(NoticeTest):
         self.start()
         expected = [
             {"app_name": IDENTIFIER, "replaces_id": 0, "app_icon": "", "summary": "Call Ann",
-             "body": "About the &lt;plan&gt; &amp; &quot;budget&quot;", "actions": [],
+             "body": "About the <plan> & \"budget\"", "actions": [],
              "hints": {"suppress-sound": True, "sender-pid": self.program.pid},
              "expire_timeout": -1},
             {"app_name": IDENTIFIER, "replaces_id": 0, "app_icon": "",
@@ -131,6 +189,72 @@ class ReminderNotices(NoticeTest):
         time.sleep(16)
         self.assertEqual(notices.notices(), expected)
         self.assert_ends_cleanly()
+
+
+class NoticeBodies(NoticeTest):
+    suite = staticmethod(lambda port: {"/app": _MARKUP_PAGE})
+
+    def bodies_shown(self, *server_options):
+        notices = self.session.start_notification_server(*server_options)
+        self.start()
+        sent = self.server.report("sent")
+        self.assertEqual((sent["set"], sent["shown"]), ({"resolved": None}, {"resolved": None}))
+        self.assertTrue(wait_until(lambda: len(notices.notices()) >= 2, 40), self.errors())
+        self.assert_ends_cleanly()
+        return {n["summary"]: n["body"] for n in notices.notices()}
+
+    def test_a_server_without_body_markup_gets_the_plain_text(self):
+        self.assertEqual(self.bodies_shown(), {"due": _MARKUP_TEXT, "page": _MARKUP_TEXT})
+
+    def test_a_server_that_reads_body_markup_gets_the_text_escaped(self):
+        escaped = "Don&apos;t &lt;plan&gt; &amp; &quot;budget&quot;"
+        self.assertEqual(self.bodies_shown("--caps", "body,body-markup"),
+                         {"due": escaped, "page": escaped})
+
+
+class NoticeStall(NoticeTest, SingleInstanceTest):
+    suite = staticmethod(lambda port: {"/app": _STALL_PAGE})
+
+    def test_a_stalled_server_bounds_the_waiting_page_notices_and_a_reminder_goes_first(self):
+        notices = self.session.start_notification_server("--stalled")
+        self.start()
+        self.server.report("loaded")
+        peak_before_kib = _peak_memory_kib(self.program.pid)
+        self.server.pages["/go"] = "go"
+        flooded = self.server.report("flooded", limit_s=120)
+        self.assertEqual((flooded["failed"], flooded["set"]), ([], {"resolved": None}))
+        # Every page call was answered while the server answered nothing.
+        self.assertLess(flooded["slowestMs"], 1000)
+        peak_growth_mib = (_peak_memory_kib(self.program.pid) - peak_before_kib) / 1024
+        self.assertTrue(wait_until(lambda: self.fired_count() == 1, 40), self.errors())
+        print("slowest page call %.1f ms, peak memory grew %.0f MiB" %
+              (flooded["slowestMs"], peak_growth_mib), file=sys.stderr)
+        # The notices that may wait hold a small share of the flood's bodies.
+        flood_mib = _STALL_PAGE_COUNT * _STALL_BODY_BYTES / (1024 * 1024)
+        self.assertLess(peak_growth_mib, flood_mib / 2)
+        self.assertEqual(self.session.output()[1].splitlines(), [_PAGE_DROP_LINE])
+
+        # The window still hides and shows.
+        self.hand_over_s(self.visible()[0])
+
+        notices.process.send_signal(signal.SIGUSR1)
+        last = "page %d" % (_STALL_PAGE_COUNT - 1)
+        self.assertTrue(wait_until(
+            lambda: last in [n["summary"] for n in notices.notices()], 60), self.errors())
+        time.sleep(1)
+        summaries = [n["summary"] for n in notices.notices()]
+        self.assertEqual(len(summaries), len(set(summaries)), summaries)
+        # Those under way when the reminder fell due, the reminder, then the newest page notices.
+        due = summaries.index("due")
+        kept = ["page %d" % i for i in range(_STALL_PAGE_COUNT - 64, _STALL_PAGE_COUNT)]
+        self.assertEqual(summaries[due + 1:], kept)
+        self.assertLessEqual(due, 2, summaries)
+        self.assertTrue(all(summary not in kept for summary in summaries[:due]), summaries)
+
+        since = time.monotonic()
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        print("SIGTERM ended the program in %.2f s" % (time.monotonic() - since),
+              file=sys.stderr)
 
 
 if __name__ == "__main__":

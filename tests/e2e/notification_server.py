@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """A desktop notification server of the tests' own on the session bus of $DBUS_SESSION_BUS_ADDRESS.
 
-Owns org.freedesktop.Notifications and appends every Notify call to the log file as one JSON
-line: {"app_name", "replaces_id", "app_icon", "summary", "body", "actions", "hints",
-"expire_timeout"}, hints reduced to plain values. Writes the ready file once the name is owned.
-Runs until it is stopped by a signal."""
+Owns org.freedesktop.Notifications, advertises the capabilities given (by default only "body")
+and appends every Notify call, as it arrives, to the log file as one JSON line: {"app_name",
+"replaces_id", "app_icon", "summary", "body", "actions", "hints", "expire_timeout"}, hints reduced
+to plain values. Writes the ready file once the name is owned. With --stalled it takes calls but
+answers none until SIGUSR1, then answers those held, in order, and every later one at once.
+Runs until it is stopped by SIGTERM."""
 
 import argparse
 import json
@@ -40,20 +42,28 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--log", required=True)
     parser.add_argument("--ready-file", required=True)
+    parser.add_argument("--caps", default="body", help="capabilities, separated by commas")
+    parser.add_argument("--stalled", action="store_true")
     args = parser.parse_args()
 
     loop = GLib.MainLoop()
     log = open(args.log, "a", encoding="utf-8")
     last_id = [0]
+    held = [] if args.stalled else None
 
-    def on_call(connection, sender, path, interface, method, parameters, invocation):
+    def answer(method, invocation):
         if method == "GetCapabilities":
-            invocation.return_value(GLib.Variant("(as)", (["body"],)))
+            invocation.return_value(GLib.Variant("(as)", (args.caps.split(","),)))
         elif method == "GetServerInformation":
             invocation.return_value(GLib.Variant("(ssss)", ("e2e", "larkspan", "1", "1.2")))
         elif method == "CloseNotification":
             invocation.return_value(None)
         elif method == "Notify":
+            last_id[0] += 1
+            invocation.return_value(GLib.Variant("(u)", (last_id[0],)))
+
+    def on_call(connection, sender, path, interface, method, parameters, invocation):
+        if method == "Notify":
             (app_name, replaces_id, app_icon, summary, body, actions, hints,
              expire_timeout) = parameters.unpack()
             log.write(json.dumps({
@@ -61,8 +71,17 @@ def main():
                 "summary": summary, "body": body, "actions": actions, "hints": hints,
                 "expire_timeout": expire_timeout}) + "\n")
             log.flush()
-            last_id[0] += 1
-            invocation.return_value(GLib.Variant("(u)", (last_id[0],)))
+        if held is None:
+            answer(method, invocation)
+        else:
+            held.append((method, invocation))
+
+    def recover():
+        nonlocal held
+        for method, invocation in held or []:
+            answer(method, invocation)
+        held = None
+        return GLib.SOURCE_CONTINUE
 
     def on_name_acquired(*unused):
         with open(args.ready_file + ".part", "w", encoding="utf-8") as ready:
@@ -75,6 +94,7 @@ def main():
     Gio.bus_own_name_on_connection(connection, "org.freedesktop.Notifications",
                                    Gio.BusNameOwnerFlags.NONE, on_name_acquired, None)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
+    GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, recover)
     loop.run()
 
 

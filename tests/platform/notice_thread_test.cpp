@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -60,14 +61,27 @@ TEST(NoticeThread, NoticesShownFromManyThreadsAreDisplayedOnOneOtherThreadInOrde
   }
 }
 
-TEST(NoticeThread, ShowingNeverWaitsForTheDisplay) {
-  std::promise<void> release;
-  const auto released = release.get_future().share();
+// A notice thread whose display stays in the first notice it gets until released.
+class StuckDisplay : public testing::Test {
+ protected:
+  ~StuckDisplay() override { release(); }
+
+  void release() {
+    if (!released_) release_.set_value();
+    released_ = true;
+  }
+
   DisplayLog log;
-  NoticeThread notices([&](const DesktopNotice& notice) {
+  std::promise<void> release_;
+  std::shared_future<void> release_seen_ = release_.get_future().share();
+  bool released_ = false;
+  NoticeThread notices{[this](const DesktopNotice& notice) {
     log.record(notice);
-    released.wait();
-  });
+    release_seen_.wait();
+  }};
+};
+
+TEST_F(StuckDisplay, ShowingNeverWaitsForTheDisplay) {
   notices.show({"first", ""});
   ASSERT_TRUE(log.wait_for_count(1));
   // The display is stuck in the first notice; these only queue, and the caller goes on.
@@ -76,8 +90,44 @@ TEST(NoticeThread, ShowingNeverWaitsForTheDisplay) {
     std::lock_guard lock(log.mutex);
     EXPECT_EQ(log.titles.size(), 1u);
   }
-  release.set_value();
+  release();
   EXPECT_TRUE(log.wait_for_count(11));
+}
+
+TEST_F(StuckDisplay, AReminderPassesAPageFloodThatIsCutToItsBound) {
+  notices.show({"stuck", "", NoticeSource::page});
+  ASSERT_TRUE(log.wait_for_count(1));
+  constexpr std::size_t kFlood = kWaitingPageNoticeLimit + 50;
+  testing::internal::CaptureStderr();
+  for (std::size_t i = 0; i < kFlood; ++i) {
+    notices.show({"page " + std::to_string(i), "", NoticeSource::page});
+  }
+  notices.show({"reminder", ""});
+  const std::string errors = testing::internal::GetCapturedStderr();
+  release();
+
+  ASSERT_TRUE(log.wait_for_count(2 + kWaitingPageNoticeLimit));
+  std::vector<std::string> expected{"stuck", "reminder"};
+  for (std::size_t i = kFlood - kWaitingPageNoticeLimit; i < kFlood; ++i) {
+    expected.push_back("page " + std::to_string(i));
+  }
+  std::lock_guard lock(log.mutex);
+  EXPECT_EQ(log.titles, expected);
+  // One line for the whole run of drops.
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(errors.find("page notices are dropped"), std::string::npos) << errors;
+}
+
+TEST(NoticeThread, DestroyedAtOnceAfterItStartsItStillStops) {
+  // A stop that comes before the thread's loop runs must not be lost: a lost one hangs here.
+  for (int i = 0; i < 2000; ++i) {
+    NoticeThread notices([](const DesktopNotice&) {});
+  }
+  // And with a notice on its way.
+  for (int i = 0; i < 500; ++i) {
+    NoticeThread notices([](const DesktopNotice&) {});
+    notices.show({"soon gone", ""});
+  }
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class NoticeService final : public ShellService {
       call.reply(invalid_arg(call.command, "options"));
       return;
     }
-    DesktopNotice notice{(*options)["title"].get<std::string>(), ""};
+    DesktopNotice notice{(*options)["title"].get<std::string>(), "", NoticeSource::page};
     if (auto body = options->find("body"); body != options->end() && body->is_string()) {
       notice.body = body->get<std::string>();
     }
