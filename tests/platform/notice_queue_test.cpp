@@ -66,6 +66,26 @@ TEST(NoticeQueue, ReminderBeyondItsOwnLimitDropsTheOldestReminderNotAPageNotice)
   EXPECT_EQ(drain(queue), expected_titles);
 }
 
+TEST(NoticeQueue, LargePageNoticesAreBoundedByTheirBytes) {
+  NoticeQueue queue;
+  // With its title, a quarter of the budget less a little: four fit, a fifth does not.
+  const std::string quarter(kWaitingPageNoticeBytes / 4 - 16, 'x');
+  queue.push({"reminder", quarter, NoticeSource::shell});
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(queue.push({"page " + std::to_string(i), quarter, NoticeSource::page}),
+              PushOutcome::kept_all);
+  }
+  EXPECT_EQ(queue.push({"page 4", quarter, NoticeSource::page}), PushOutcome::dropped_first);
+  // One notice over the whole budget still waits, alone.
+  EXPECT_EQ(queue.push({"huge", std::string(kWaitingPageNoticeBytes, 'x'), NoticeSource::page}),
+            PushOutcome::dropped_again);
+  EXPECT_EQ(drain(queue), (std::vector<std::string>{"reminder", "huge"}));
+  // Taking notices out gives their bytes back.
+  for (int i = 0; i < 4; ++i)
+    queue.push({"again " + std::to_string(i), quarter, NoticeSource::page});
+  EXPECT_EQ(drain(queue), titles("again ", 0, 4));
+}
+
 TEST(NoticeQueue, ARunOfDropsIsFirstAgainOnlyAfterTheQueueRanEmpty) {
   NoticeQueue queue;
   push_many(queue, NoticeSource::page, "page ", kWaitingPageNoticeLimit);

@@ -13,6 +13,9 @@ namespace larkspan {
 // what waits to 64 page messages at worst (kilobytes for ordinary notices) and still spans a
 // short burst while a working server catches up.
 inline constexpr std::size_t kWaitingPageNoticeLimit = 64;
+// A page message may be tens of MiB, so the waiting page notices' texts are bounded in bytes as
+// well. One notice over the budget still waits, alone.
+inline constexpr std::size_t kWaitingPageNoticeBytes = std::size_t{16} << 20;
 // The shell's own notices that may wait. Their number is bounded by the reminder list, which
 // is already held in memory; the bound only keeps lists replaced again and again from growing
 // the queue without end, and is large enough for a long list that falls due in one cycle.
@@ -30,7 +33,8 @@ enum class PushOutcome {
 
 // The notices waiting for display. The shell's own are taken before any page notice; notices
 // of one source keep their order. When a source's notices reach their limit the oldest of that
-// source is dropped, so a page's notices never push out a reminder.
+// source is dropped (for page notices also when their texts pass kWaitingPageNoticeBytes), so a
+// page's notices never push out a reminder.
 class NoticeQueue {
  public:
   PushOutcome push(DesktopNotice notice);
@@ -38,8 +42,11 @@ class NoticeQueue {
   std::optional<DesktopNotice> pop();
 
  private:
+  void drop_oldest(std::deque<DesktopNotice>& waiting);
+
   std::deque<DesktopNotice> shell_;
   std::deque<DesktopNotice> page_;
+  std::size_t page_bytes_ = 0;
   bool dropping_ = false;
 };
 
