@@ -40,7 +40,9 @@ _FLOOD_PAGE = pages._page("""
 # Waits for /go, then shows page notices one call at a time, timing each answer, and hands over
 # a reminder that is due at once.
 _STALL_PAGE_COUNT = 600
-_STALL_BODY_BYTES = 256 * 1024
+# Small enough that 64 waiting notices stay within the 16 MiB the waiting page notices may hold,
+# so their number is what cuts the flood.
+_STALL_BODY_BYTES = 200 * 1024
 _STALL_PAGE = pages._page("""
 (async () => {
   await report('loaded', {});
