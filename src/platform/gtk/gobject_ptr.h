@@ -3,6 +3,7 @@
 #include <glib-object.h>
 
 #include <memory>
+#include <string_view>
 
 namespace larkspan {
 
@@ -26,5 +27,20 @@ struct GlibUnref {
 // Owns one reference to a GLib value that is not a GObject, such as a main context.
 template <class T, void (*Unref)(T*)>
 using GlibPtr = std::unique_ptr<T, GlibUnref<T, Unref>>;
+
+struct GFree {
+  void operator()(char* text) const { g_free(text); }
+};
+
+// Owns a text that GLib allocated; reads as empty when there is none.
+class GlibText {
+ public:
+  explicit GlibText(char* text) : text_(text) {}
+  std::string_view view() const { return text_ ? std::string_view(text_.get()) : ""; }
+  const char* c_str() const { return text_ ? text_.get() : ""; }
+
+ private:
+  std::unique_ptr<char, GFree> text_;
+};
 
 }  // namespace larkspan

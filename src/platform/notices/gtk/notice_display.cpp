@@ -34,11 +34,10 @@ void display_notice(const std::string& identifier, const DesktopNotice& notice) 
   std::call_once(once, [&] { notify_init(identifier.c_str()); });
   // A server that reads markup would take the text's own markup characters as markup; escaped,
   // they show as written. Any other server shows the plain text as written.
-  char* body = server_reads_body_markup() ? g_markup_escape_text(notice.body.c_str(), -1)
-                                          : g_strdup(notice.body.c_str());
+  GlibText body(server_reads_body_markup() ? g_markup_escape_text(notice.body.c_str(), -1)
+                                           : g_strdup(notice.body.c_str()));
   GObjectPtr<NotifyNotification> shown(
-      notify_notification_new(notice.title.c_str(), body, nullptr));
-  g_free(body);
+      notify_notification_new(notice.title.c_str(), body.c_str(), nullptr));
   notify_notification_set_hint(shown.get(), "suppress-sound", g_variant_new_boolean(TRUE));
   // A notice is handed over and forgotten: nobody waits to hear that it could not be shown.
   notify_notification_show(shown.get(), nullptr);

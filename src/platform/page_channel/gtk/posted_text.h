@@ -3,28 +3,14 @@
 #include <webkit2/webkit2.h>
 
 #include <cstddef>
-#include <memory>
-#include <string_view>
+
+#include "platform/gtk/gobject_ptr.h"
 
 namespace larkspan {
 
 // A text a page posted to the channel, read in parts inside the script engine, which knows its
 // length and finds its first line break without copying it: copying a text out as UTF-8 costs
 // time on the UI thread for every byte.
-struct GFree {
-  void operator()(char* text) const { g_free(text); }
-};
-
-// UTF-8 text that GLib allocated.
-class GlibText {
- public:
-  explicit GlibText(char* text) : text_(text) {}
-  std::string_view view() const { return text_ ? std::string_view(text_.get()) : ""; }
-
- private:
-  std::unique_ptr<char, GFree> text_;
-};
-
 class PostedText {
  public:
   // `text` must be a string value.
