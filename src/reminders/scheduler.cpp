@@ -24,12 +24,6 @@ Stored read_stored_file(const std::filesystem::path& path) {
   return stored ? std::move(stored).value() : Stored{};
 }
 
-Result<void> check_file_size(std::size_t bytes) {
-  if (bytes <= REMINDERS_FILE_MAX_BYTES) return {};
-  return Error{"the reminders file would take " + std::to_string(bytes) +
-               " bytes, over its limit of " + std::to_string(REMINDERS_FILE_MAX_BYTES) + " bytes"};
-}
-
 // "id@at" into `key`, reusing its storage.
 const std::string& form_fired_key(const Reminder& reminder, std::string& key) {
   return key.assign(reminder.id).append("@").append(reminder.at);
@@ -55,18 +49,22 @@ Result<void> Scheduler::persist(std::chrono::system_clock::time_point now) {
     std::lock_guard lock(items_mutex_);
     items = items_;
   }
-  const std::string text = stored_text(items, kept_keys(now));
-  if (Result<void> fits = check_file_size(text.size()); !fits) return fits;
-  return write_file(text);
+  Result<std::string> text = file_text(items, now);
+  if (!text) return text.error();
+  return write_file(text.value());
 }
 
-std::vector<std::string> Scheduler::kept_keys(std::chrono::system_clock::time_point now) {
+Result<std::string> Scheduler::file_text(const std::vector<Reminder>& items,
+                                         std::chrono::system_clock::time_point now) {
   std::vector<std::string> keys;
   {
     std::lock_guard lock(fired_mutex_);
     keys = fired_.keys();
   }
-  return keys_to_keep(std::move(keys), now);
+  std::string text = stored_text(items, keys_to_keep(std::move(keys), now));
+  if (text.size() <= REMINDERS_FILE_MAX_BYTES) return text;
+  return Error{"the reminders file would take " + std::to_string(text.size()) +
+               " bytes, over its limit of " + std::to_string(REMINDERS_FILE_MAX_BYTES) + " bytes"};
 }
 
 Result<void> Scheduler::write_file(const std::string& text) const {
@@ -127,14 +125,14 @@ Result<Result<void>> set_reminders(Scheduler& state, std::vector<Reminder> items
   // The text is built and measured before the list is replaced; the write lock held from here
   // to the end of the write keeps a later state from being overwritten by this one.
   std::lock_guard write(state.write_mutex_);
-  const std::string text = stored_text(items, state.kept_keys(now));
-  if (Result<void> fits = check_file_size(text.size()); !fits) return fits.error();
+  Result<std::string> text = state.file_text(items, now);
+  if (!text) return text.error();
   {
     std::lock_guard lock(state.items_mutex_);
     state.known_shown_.assign(items.size(), false);
     state.items_ = std::move(items);
   }
-  return state.write_file(text);
+  return state.write_file(text.value());
 }
 
 }  // namespace larkspan

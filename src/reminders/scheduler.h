@@ -52,8 +52,10 @@ class Scheduler {
   friend Result<Result<void>> set_reminders(Scheduler& state, std::vector<Reminder> items,
                                             std::chrono::system_clock::time_point now);
 
-  // A copy of the fired keys the file keeps at `now`.
-  std::vector<std::string> kept_keys(std::chrono::system_clock::time_point now);
+  // The file's text for `items` with the fired keys it keeps at `now`; an error when the text
+  // would pass REMINDERS_FILE_MAX_BYTES.
+  Result<std::string> file_text(const std::vector<Reminder>& items,
+                                std::chrono::system_clock::time_point now);
   // Replaces the file with `text`, creating its folder when missing.
   Result<void> write_file(const std::string& text) const;
 
