@@ -52,12 +52,12 @@ class ReminderKeys(NoticeTest):
         self.assertTrue(wait_until(lambda: len(shown()) >= 1000, 60), self.errors())
         self.assertNotIn("a-new", shown())
         self.assertTrue(wait_until(lambda: "a-new" in shown(), 60), self.errors())
-        # The cycle that showed it writes the file next.
-        self.assertTrue(wait_until(lambda: self.fired_count() == 1001, 10), self.errors())
+        time.sleep(2)  # the cycle that showed it writes the file right after
         self.assert_ends_cleanly()
 
         self.start()
         time.sleep(16)  # the first cycle, at once, and one more
+        self.assertEqual([name for name in shown() if name == "a-new"], ["a-new"])
         self.assertEqual(sorted(shown()), sorted(overdue + ["a-new"]))
         self.assertEqual(self.fired_count(), 1001)
         self.assert_ends_cleanly()
