@@ -2,35 +2,38 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <string_view>
+
+#include "base/date_time.h"
+#include "reminders/due_standing.h"
 
 namespace larkspan {
+namespace {
 
-std::optional<DateTime> live_key_time(std::string_view key, UtcInstant now) {
-  // The key's `at` follows its last "@": an `at` that reads as a date-time holds no "@", while
-  // an `id` may.
+// The key's `at` follows its last "@": an `at` that reads as a date-time holds no "@", while
+// an `id` may.
+bool can_still_fall_due(std::string_view key, UtcInstant now) {
   const std::size_t separator = key.rfind('@');
-  if (separator == std::string_view::npos) return std::nullopt;
+  if (separator == std::string_view::npos) return false;
   std::optional<DateTime> at = read_date_time(key.substr(separator + 1), DateTimeSyntax::relaxed);
-  if (!at || due_standing(*at, now) == DueStanding::past) return std::nullopt;
-  return at;
+  return at && due_standing(*at, now) != DueStanding::past;
 }
 
-std::vector<std::string>::iterator keep_greatest_past(std::vector<std::string>::iterator begin,
-                                                      std::vector<std::string>::iterator end) {
-  if (end - begin <= static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX)) return end;
-  const auto kept_end = begin + static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX);
-  std::nth_element(begin, kept_end - 1, end, std::greater<>());
-  return kept_end;
-}
+}  // namespace
 
 std::vector<std::string> keys_to_keep(std::vector<std::string> keys,
                                       std::chrono::system_clock::time_point now) {
   const UtcInstant instant = utc_instant(now);
-  // Those that can still fall due first, all kept; then the greatest of the rest.
-  const auto past = std::partition(keys.begin(), keys.end(), [&](const std::string& key) {
-    return live_key_time(key, instant).has_value();
+  // Those that can still fall due first, all kept; then the greatest of the others.
+  const auto others = std::partition(keys.begin(), keys.end(), [&](const std::string& key) {
+    return can_still_fall_due(key, instant);
   });
-  keys.erase(keep_greatest_past(past, keys.end()), keys.end());
+  if (keys.end() - others > static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX)) {
+    const auto kept_end = others + static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX);
+    std::nth_element(others, kept_end - 1, keys.end(), std::greater<>());
+    keys.erase(kept_end, keys.end());
+  }
   std::sort(keys.begin(), keys.end());
   return keys;
 }

@@ -1,6 +1,7 @@
 #include "reminders/scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -9,7 +10,7 @@
 #include "base/utf8.h"
 #include "platform/durable_file.h"
 #include "platform/regular_file.h"
-#include "reminders/fired_room.h"
+#include "reminders/keys_to_come.h"
 #include "reminders/stored_reader.h"
 #include "reminders/stored_writer.h"
 
@@ -75,8 +76,15 @@ std::optional<ListFailure> Scheduler::set_reminders(std::vector<Reminder> items,
     std::vector<std::string> keys = fired_keys();
     const std::vector<std::string> kept = keys_to_keep(keys, now);
     text = stored_text(items, kept);
+    // The most the fired keys can take while this is the list: those kept if every key it can
+    // still record were recorded now. Later the set only gains keys of this list, which can
+    // still fall due and are counted, and keys only stop being able to, after which a key
+    // that is not among the greatest is never kept again.
+    std::vector<std::string> to_come = keys_to_come(items, keys, now);
+    keys.insert(keys.end(), std::make_move_iterator(to_come.begin()),
+                std::make_move_iterator(to_come.end()));
     const std::size_t most =
-        text.size() - fired_keys_bytes(kept) + most_fired_keys_bytes(items, std::move(keys), now);
+        text.size() - fired_field_size(kept) + fired_field_size(keys_to_keep(std::move(keys), now));
     if (most > REMINDERS_FILE_MAX_BYTES) {
       return ListFailure{ListFailure::Kind::refused, over_limit_text(most)};
     }
