@@ -391,6 +391,8 @@ TEST_P(SchedulerFileLimit, ListIsTakenOnlyWhenItsFileHasRoomForItsKeys) {
   ASSERT_TRUE(scheduler->persist(kNine));
   EXPECT_EQ(read_text(file()).size(), REMINDERS_FILE_MAX_BYTES);
   EXPECT_TRUE(Scheduler::load(file())->take_due(kNine + 1s).empty());
+  // Sent again, the list is taken: its key, recorded already, is not counted twice.
+  hand_over(*scheduler, {big});
   // Once its reminder can no longer fall due, the key still has its room.
   EXPECT_TRUE(scheduler->persist(kNine + 21601s));
   EXPECT_FALSE(scheduler->write_pending());
