@@ -60,8 +60,8 @@ class Scheduler {
   // matter at `now`. Shown keys are kept, so a reminder sent again unchanged is not shown
   // again. The list is refused, and nothing replaced or written, unless its file stays within
   // REMINDERS_FILE_MAX_BYTES with every fired key it can come to keep while it is the list, so
-  // that every later write of it can succeed. A taken list is in use also when the write
-  // fails, so that this run still shows its reminders.
+  // that no later write fails for its size. A taken list is in use also when the write fails,
+  // so that this run still shows its reminders. Nothing when the list was taken and saved.
   [[nodiscard]] std::optional<ListFailure> set_reminders(std::vector<Reminder> items,
                                                          std::chrono::system_clock::time_point now);
 
