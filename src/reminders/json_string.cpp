@@ -53,4 +53,14 @@ void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
+std::size_t json_string_size(std::string_view text) {
+  std::size_t size = 2;
+  char scratch[6];
+  for (char byte : text) {
+    const std::size_t escaped = escape_for(static_cast<unsigned char>(byte), scratch).size();
+    size += escaped == 0 ? 1 : escaped;
+  }
+  return size;
+}
+
 }  // namespace larkspan

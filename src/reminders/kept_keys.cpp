@@ -1,6 +1,7 @@
 #include "reminders/kept_keys.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -23,16 +24,15 @@ bool can_still_fall_due(std::string_view key, UtcInstant now) {
 
 std::vector<std::string> keys_to_keep(std::vector<std::string> keys,
                                       std::chrono::system_clock::time_point now) {
-  if (keys.size() > FIRED_KEEP_MAX) {
-    const UtcInstant instant = utc_instant(now);
-    // Those that can no longer fall due first, each part in byte order, so that the last
-    // FIRED_KEEP_MAX are the ones to keep.
-    auto live = std::partition(keys.begin(), keys.end(), [&](const std::string& key) {
-      return !can_still_fall_due(key, instant);
-    });
-    std::sort(keys.begin(), live);
-    std::sort(live, keys.end());
-    keys.erase(keys.begin(), keys.end() - static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX));
+  const UtcInstant instant = utc_instant(now);
+  // Those that can still fall due first, all kept; then the greatest of the others.
+  const auto others = std::partition(keys.begin(), keys.end(), [&](const std::string& key) {
+    return can_still_fall_due(key, instant);
+  });
+  if (keys.end() - others > static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX)) {
+    const auto kept_end = others + static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX);
+    std::nth_element(others, kept_end - 1, keys.end(), std::greater<>());
+    keys.erase(kept_end, keys.end());
   }
   std::sort(keys.begin(), keys.end());
   return keys;

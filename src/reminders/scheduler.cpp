@@ -1,6 +1,7 @@
 #include "reminders/scheduler.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "base/utf8.h"
 #include "platform/durable_file.h"
 #include "platform/regular_file.h"
+#include "reminders/keys_to_come.h"
 #include "reminders/stored_reader.h"
 #include "reminders/stored_writer.h"
 
@@ -22,6 +24,11 @@ Stored read_stored_file(const std::filesystem::path& path) {
   if (!text || !is_valid_utf8(text.value())) return {};
   Result<Stored> stored = parse_stored(text.value());
   return stored ? std::move(stored).value() : Stored{};
+}
+
+std::string over_limit_text(std::size_t size) {
+  return "the reminders file would take " + std::to_string(size) + " bytes, over its limit of " +
+         std::to_string(REMINDERS_FILE_MAX_BYTES) + " bytes";
 }
 
 // "id@at" into `key`, reusing its storage.
@@ -49,29 +56,58 @@ Result<void> Scheduler::persist(std::chrono::system_clock::time_point now) {
     std::lock_guard lock(items_mutex_);
     items = items_;
   }
-  Result<std::string> text = file_text(items, now);
-  if (!text) return text.error();
-  return write_file(text.value());
-}
-
-Result<std::string> Scheduler::file_text(const std::vector<Reminder>& items,
-                                         std::chrono::system_clock::time_point now) {
-  std::vector<std::string> keys;
-  {
-    std::lock_guard lock(fired_mutex_);
-    keys = fired_.keys();
+  std::string text = stored_text(items, keys_to_keep(fired_keys(), now));
+  if (text.size() > REMINDERS_FILE_MAX_BYTES) {
+    write_pending_ = true;
+    return Error{over_limit_text(text.size())};
   }
-  std::string text = stored_text(items, keys_to_keep(std::move(keys), now));
-  if (text.size() <= REMINDERS_FILE_MAX_BYTES) return text;
-  return Error{"the reminders file would take " + std::to_string(text.size()) +
-               " bytes, over its limit of " + std::to_string(REMINDERS_FILE_MAX_BYTES) + " bytes"};
+  return write_file(text);
 }
 
-Result<void> Scheduler::write_file(const std::string& text) const {
+std::optional<ListFailure> Scheduler::set_reminders(std::vector<Reminder> items,
+                                                    std::chrono::system_clock::time_point now) {
+  // The write lock, held from here to the end of the write, keeps a later state from being
+  // overwritten by this one. The items lock, held from copying the keys to replacing the list,
+  // keeps the old list from recording keys that the size check did not see.
+  std::lock_guard write(write_mutex_);
+  std::string text;
+  {
+    std::lock_guard lock(items_mutex_);
+    std::vector<std::string> keys = fired_keys();
+    const std::vector<std::string> kept = keys_to_keep(keys, now);
+    text = stored_text(items, kept);
+    // The most the fired keys can take while this is the list: those kept if every key it can
+    // still record were recorded now. Later the set only gains keys of this list, which can
+    // still fall due and are counted, and keys only stop being able to, after which a key
+    // that is not among the greatest is never kept again.
+    std::vector<std::string> to_come = keys_to_come(items, keys, now);
+    keys.insert(keys.end(), std::make_move_iterator(to_come.begin()),
+                std::make_move_iterator(to_come.end()));
+    const std::size_t most =
+        text.size() - fired_field_size(kept) + fired_field_size(keys_to_keep(std::move(keys), now));
+    if (most > REMINDERS_FILE_MAX_BYTES) {
+      return ListFailure{ListFailure::Kind::refused, over_limit_text(most)};
+    }
+    known_shown_.assign(items.size(), false);
+    items_ = std::move(items);
+  }
+  Result<void> written = write_file(text);
+  if (!written) return ListFailure{ListFailure::Kind::not_saved, written.error().message};
+  return std::nullopt;
+}
+
+std::vector<std::string> Scheduler::fired_keys() {
+  std::lock_guard lock(fired_mutex_);
+  return fired_.keys();
+}
+
+Result<void> Scheduler::write_file(const std::string& text) {
   // A folder that cannot be made fails the write itself, which then says why.
   std::error_code ignored;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ignored);
-  return write_file_durably(path_, text);
+  Result<void> written = write_file_durably(path_, text);
+  write_pending_ = !written;
+  return written;
 }
 
 std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point now) {
@@ -118,21 +154,6 @@ void Scheduler::record_due(const DueStretch& stretch, std::vector<Reminder>& due
     if (fired_.insert(stretch.keys[i], stretch.hashes[i])) due.push_back(items_[index]);
     known_shown_[index] = true;
   }
-}
-
-Result<Result<void>> set_reminders(Scheduler& state, std::vector<Reminder> items,
-                                   std::chrono::system_clock::time_point now) {
-  // The text is built and measured before the list is replaced; the write lock held from here
-  // to the end of the write keeps a later state from being overwritten by this one.
-  std::lock_guard write(state.write_mutex_);
-  Result<std::string> text = state.file_text(items, now);
-  if (!text) return text.error();
-  {
-    std::lock_guard lock(state.items_mutex_);
-    state.known_shown_.assign(items.size(), false);
-    state.items_ = std::move(items);
-  }
-  return state.write_file(text.value());
 }
 
 }  // namespace larkspan

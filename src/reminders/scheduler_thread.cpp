@@ -1,6 +1,7 @@
 #include "reminders/scheduler_thread.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -19,20 +20,36 @@ std::shared_ptr<Scheduler> registered_scheduler(const ShellHandle& shell) {
   return scheduler;
 }
 
-void run_cycle(const ShellHandle& shell, Clock& clock) {
+// Tells of a failed write once per run of failures, not at every cycle that tries again.
+class WriteFailureReport {
+ public:
+  void after(const Result<void>& written, const std::filesystem::path& path) {
+    if (written) {
+      told_ = false;
+      return;
+    }
+    if (told_) return;
+    told_ = true;
+    std::string report = "larkspan: reminders file not written: " + path.string() + ": " +
+                         written.error().message + "\n";
+    std::fputs(report.c_str(), stderr);
+  }
+
+ private:
+  bool told_ = false;
+};
+
+void run_cycle(const ShellHandle& shell, Clock& clock, WriteFailureReport& report) {
   const auto now = clock.now_utc();
   std::vector<Reminder> due = registered_scheduler(shell)->take_due(now);
-  if (due.empty()) return;
   for (Reminder& reminder : due) {
     shell->show_notice(DesktopNotice{std::move(reminder.title), std::move(reminder.body)});
   }
-  // Memory keeps the keys and the next write carries them, but a restart before then shows
-  // these reminders again: worth a line on the error stream.
-  Result<void> written = registered_scheduler(shell)->persist(now);
-  if (!written) {
-    std::string report = "larkspan: reminders file not written: " + written.error().message + "\n";
-    std::fputs(report.c_str(), stderr);
-  }
+  // A write that failed, here or for the page's list, is tried again at every cycle: memory
+  // keeps the keys, but a restart before the file has them shows their reminders again.
+  std::shared_ptr<Scheduler> scheduler = registered_scheduler(shell);
+  if (due.empty() && !scheduler->write_pending()) return;
+  report.after(scheduler->persist(now), scheduler->path());
 }
 
 void sleep_pause(std::chrono::seconds duration) {
@@ -42,8 +59,9 @@ void sleep_pause(std::chrono::seconds duration) {
 }  // namespace
 
 void scheduler_loop(ShellHandle shell, Clock& clock, const Pause& pause) {
+  WriteFailureReport report;
   for (;;) {
-    run_cycle(shell, clock);
+    run_cycle(shell, clock, report);
     pause(std::chrono::seconds(SCHEDULER_TICK_SECS));
   }
 }

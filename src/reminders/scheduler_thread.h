@@ -37,9 +37,10 @@ class SchedulerThreadError : public std::runtime_error {
 };
 
 // Runs a cycle at once and another after each pause, for the life of the process: each
-// reminder due shows one notice (handed over, never awaited) and a cycle that found any has
-// the reminders file written once, after its notices. Throws SchedulerThreadError when the
-// Scheduler is not registered.
+// reminder due shows one notice (handed over, never awaited), and a cycle that found any, or
+// that follows a failed write, has the reminders file written once, after its notices. The
+// first failed write of a run of failures is one line on the error stream. Throws
+// SchedulerThreadError when the Scheduler is not registered.
 [[noreturn]] void scheduler_loop(ShellHandle shell, Clock& clock, const Pause& pause);
 
 // The scheduler thread's body: the loop, ended by a fatal error with a report on the error

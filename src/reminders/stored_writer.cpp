@@ -1,6 +1,7 @@
 #include "reminders/stored_writer.h"
 
 #include <cstddef>
+#include <string_view>
 
 #include "reminders/json_string.h"
 
@@ -33,6 +34,12 @@ void write_fired_field(const std::vector<std::string>& fired, std::string& out) 
     append_json_string(out, fired[index]);
   }
   out.push_back(']');
+}
+
+std::size_t fired_field_size(const std::vector<std::string>& fired) {
+  std::size_t size = std::string_view(R"(,"fired":[])").size() + fired.size();
+  for (const std::string& key : fired) size += json_string_size(key);
+  return fired.empty() ? size : size - 1;
 }
 
 std::string stored_text(const std::vector<Reminder>& items, const std::vector<std::string>& fired) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace larkspan {
 void write_reminder(const Reminder& reminder, std::string& out);
 void write_items_field(const std::vector<Reminder>& items, std::string& out);
 void write_fired_field(const std::vector<std::string>& fired, std::string& out);
+// The bytes that write_fired_field adds for `fired`, found without writing them.
+std::size_t fired_field_size(const std::vector<std::string>& fired);
 
 // The whole file text of a `Stored` with these items and fired keys.
 std::string stored_text(const std::vector<Reminder>& items, const std::vector<std::string>& fired);

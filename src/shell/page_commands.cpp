@@ -1,7 +1,7 @@
 #include "shell/page_commands.h"
 
 #include <chrono>
-#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "reminders/payload_reader.h"
@@ -44,12 +44,6 @@ Result<std::vector<Reminder>> read_items(std::string_view command, std::string_v
   return reminders_from_value(*member);
 }
 
-// The page is told why the file could not be written, not where the user's data folder is.
-std::string without_path(const std::string& message, const std::filesystem::path& path) {
-  const std::string prefix = path.string() + ": ";
-  return message.starts_with(prefix) ? message.substr(prefix.size()) : message;
-}
-
 void set_reminders_command(const ShellHandle& handle, CommandCall& call) {
   auto scheduler = handle.find_state<Scheduler>();
   if (scheduler == nullptr) {
@@ -61,20 +55,21 @@ void set_reminders_command(const ShellHandle& handle, CommandCall& call) {
     call.reply(CommandReply::reject(items.error().message));
     return;
   }
-  auto taken =
-      set_reminders(*scheduler, std::move(items).value(), std::chrono::system_clock::now());
-  if (!taken) {
-    call.reply(
-        CommandReply::reject(invalid_args_text("items", call.command, taken.error().message)));
+  std::optional<ListFailure> failure =
+      scheduler->set_reminders(std::move(items).value(), std::chrono::system_clock::now());
+  if (!failure) {
+    call.reply(CommandReply::resolve(nullptr));
     return;
   }
-  if (!taken.value()) {
-    call.reply(
-        CommandReply::reject("the reminders could not be saved: " +
-                             without_path(taken.value().error().message, scheduler->path())));
-    return;
+  // The reason never names the user's data folder.
+  switch (failure->kind) {
+    case ListFailure::Kind::refused:
+      call.reply(CommandReply::reject(invalid_args_text("items", call.command, failure->reason)));
+      return;
+    case ListFailure::Kind::not_saved:
+      call.reply(CommandReply::reject("the reminders could not be saved: " + failure->reason));
+      return;
   }
-  call.reply(CommandReply::resolve(nullptr));
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ void PrintTo(const FailureCase& row, std::ostream* out) {
 
 class DurableFileFailure : public ::testing::TestWithParam<FailureCase> {};
 
-// A step fails for real: an error says why, whatever stood at the path is as it was, and no
-// temporary file is left.
+// A step fails for real: an error says why, in the system's words alone, whatever stood at the path
+// is as it was, and no temporary file is left.
 TEST_P(DurableFileFailure, LeavesTheOldFileAndNoTemporary) {
   TempFolder folder;
   const fs::path path = folder / "state.json";
@@ -91,7 +91,7 @@ TEST_P(DurableFileFailure, LeavesTheOldFileAndNoTemporary) {
   const auto before = contents(folder.path());
 
   const std::string outcome = write_in_child(path, std::string(64 * 1024, 'n'), GetParam().prepare);
-  EXPECT_EQ(outcome, path.string() + ": " + GetParam().reason);
+  EXPECT_EQ(outcome, GetParam().reason);
   EXPECT_EQ(contents(folder.path()), before);
 }
 

@@ -30,8 +30,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   const auto nine = std::chrono::sys_days{std::chrono::March / 1 / 2026} + std::chrono::hours(9);
   for (int generation = 1;; ++generation) {
-    auto taken = set_reminders(*scheduler, list_of(generation), nine);
-    if (!taken || !taken.value()) return 1;
+    if (scheduler->set_reminders(list_of(generation), nine)) return 1;
     if (!scheduler->take_due(nine).empty() && !scheduler->persist(nine)) return 1;
   }
 }

@@ -41,17 +41,16 @@ void PrintTo(const StandingCase& row, std::ostream* out) {
 
 class KeptKeys : public ::testing::TestWithParam<StandingCase> {};
 
-// One key beside FIRED_KEEP_MAX greater ones that can no longer fall due: kept exactly when
-// its own reminder still can.
-TEST_P(KeptKeys, AKeyThatCanStillFallDueIsNeverLeftOutForOneThatCannot) {
+// One key beside FIRED_KEEP_MAX greater ones that can no longer fall due: kept beside all of
+// them exactly when its own reminder still can, and else left out as the smallest.
+TEST_P(KeptKeys, AKeyThatCanStillFallDueIsAlwaysKept) {
   std::vector<std::string> keys = old_keys();
   keys.push_back(GetParam().key);
   std::vector<std::string> kept = keys_to_keep(keys, kNine);
-  ASSERT_EQ(kept.size(), FIRED_KEEP_MAX);
+  EXPECT_EQ(kept.size(), FIRED_KEEP_MAX + (GetParam().can_still_fall_due ? 1 : 0));
   EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
   EXPECT_EQ(holds(kept, GetParam().key), GetParam().can_still_fall_due);
-  // The smallest of the old keys gives way when the new one is kept.
-  EXPECT_EQ(holds(kept, old_keys().front()), !GetParam().can_still_fall_due);
+  EXPECT_TRUE(holds(kept, old_keys().front()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,19 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
                       StandingCase{"NoAt", "a", false}),
     [](const auto& row) { return row.param.name; });
 
-// More keys that can still fall due than the file keeps: the greatest of them, and none of
-// those that cannot.
-TEST(KeptKeysOverflow, TheGreatestOfThoseThatCanStillFallDue) {
+// More keys that can still fall due than FIRED_KEEP_MAX, and more that cannot: every one of the
+// first, and the greatest of the others.
+TEST(KeptKeysOverflow, AllThatCanStillFallDueAndTheGreatestOfTheRest) {
   std::vector<std::string> keys;
   for (std::size_t i = 0; i <= FIRED_KEEP_MAX; ++i) {
+    keys.push_back("z" + std::to_string(10000 + i) + "@2026-02-28T09:00:00Z");
     keys.push_back("a" + std::to_string(10000 + i) + "@2026-03-01T09:00:00Z");
   }
-  keys.push_back("z@2026-02-28T09:00:00Z");
   std::vector<std::string> kept = keys_to_keep(keys, kNine);
-  ASSERT_EQ(kept.size(), FIRED_KEEP_MAX);
-  EXPECT_EQ(kept.front(), "a10001@2026-03-01T09:00:00Z");
-  EXPECT_EQ(kept.back(), "a11000@2026-03-01T09:00:00Z");
+  ASSERT_EQ(kept.size(), 2 * FIRED_KEEP_MAX + 1);
   EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+  EXPECT_EQ(kept.front(), "a10000@2026-03-01T09:00:00Z");
+  EXPECT_EQ(kept[FIRED_KEEP_MAX], "a11000@2026-03-01T09:00:00Z");
+  EXPECT_EQ(kept[FIRED_KEEP_MAX + 1], "z10001@2026-02-28T09:00:00Z");
+  EXPECT_EQ(kept.back(), "z11000@2026-02-28T09:00:00Z");
 }
 
 }  // namespace

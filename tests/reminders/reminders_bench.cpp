@@ -72,7 +72,8 @@ void BM_TakeDueAfterListResent(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     // The path cannot be written: only the replaced list matters here.
-    ignore_failure(set_reminders(scheduler, items, kNow));
+    auto failure = scheduler.set_reminders(items, kNow);
+    if (failure && failure->kind == ListFailure::Kind::refused) state.SkipWithError("refused");
     state.ResumeTiming();
     benchmark::DoNotOptimize(scheduler.take_due(kNow));
   }
@@ -109,8 +110,7 @@ void BM_SetRemindersThousand(benchmark::State& state) {
   Scheduler scheduler(folder / "reminders.json", Stored{items, {}});
   scheduler.take_due(kNow);
   for (auto _ : state) {
-    auto taken = set_reminders(scheduler, items, kNow);
-    if (!taken || !taken.value()) state.SkipWithError("the list was not saved");
+    if (scheduler.set_reminders(items, kNow)) state.SkipWithError("the list was not saved");
   }
   std::filesystem::remove_all(folder);
 }

@@ -77,9 +77,8 @@ struct Tally {
 // times, checking the file after each kill.
 void kill_repeatedly(const std::filesystem::path& folder, int kills, Tally& tally) {
   std::filesystem::path file = folder / "reminders.json";
-  auto taken = set_reminders(*Scheduler::load(file), {{"0-0", "", "1", "", ""}},
-                             std::chrono::system_clock::now());
-  ASSERT_TRUE(taken && taken.value());
+  ASSERT_FALSE(Scheduler::load(file)->set_reminders({{"0-0", "", "1", "", ""}},
+                                                    std::chrono::system_clock::now()));
   std::mt19937 random(std::random_device{}());
   // One write, flushed to disk, takes about 10 ms here.
   std::uniform_int_distribution<int> delay_us(0, 12000);

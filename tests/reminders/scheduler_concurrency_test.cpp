@@ -48,8 +48,7 @@ TEST(SchedulerConcurrency, FileHoldsTheNewestListAfterEachReplacement) {
 
   // On a fault the loop stops, but the thread is still joined.
   for (int number = 1; number <= kLists && !::testing::Test::HasFailure(); ++number) {
-    auto taken = set_reminders(*scheduler, generation(number), kNine);
-    EXPECT_TRUE(taken && taken.value()) << "list " << number;
+    EXPECT_FALSE(scheduler->set_reminders(generation(number), kNine)) << "list " << number;
     Result<Stored> stored = parse_stored(testing::read_text(file));
     EXPECT_TRUE(stored.ok() && stored.value().items == generation(number))
         << "after list " << number;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -43,9 +44,8 @@ Stored stored_in(const std::filesystem::path& path) {
 
 // Hands the list over at nine and expects it taken and saved.
 void hand_over(Scheduler& scheduler, std::vector<Reminder> items) {
-  auto taken = set_reminders(scheduler, std::move(items), kNine);
-  ASSERT_TRUE(taken) << taken.error().message;
-  EXPECT_TRUE(taken.value()) << taken.value().error().message;
+  std::optional<ListFailure> failure = scheduler.set_reminders(std::move(items), kNine);
+  EXPECT_FALSE(failure) << failure->reason;
 }
 
 void persist_at_nine(Scheduler& scheduler) {
@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
         DueCase{"SixHoursLate", kAtNine, kNine + 21600s, true},
         DueCase{"SixHoursAndNearlyOneSecondLate", kAtNine, kNine + 21600s + 999ms, true},
         DueCase{"SixHoursAndOneSecondLate", kAtNine, kNine + 21601s, false},
+        DueCase{"FractionKeepsItDuePastSixHoursAndOneSecond", "2026-03-01T09:00:00.5Z",
+                kNine + 21601200ms, true},
         DueCase{"OffsetNamesAnEarlierUtcInstant", "2026-03-01T09:00:00+02:00", kNine - 2h - 999ms,
                 true},
         DueCase{"OffsetNotYet", "2026-03-01T09:00:00+02:00", kNine - 2h - 1s, false},
@@ -159,23 +161,41 @@ TEST_F(SchedulerTest, FileHoldsTheListAndTheSortedKeys) {
   EXPECT_EQ(stored.fired.size(), 2u);
 }
 
-TEST_F(SchedulerTest, FileKeepsTheThousandGreatestKeysAndMemoryKeepsAll) {
+// Every key whose reminder can still fall due is in the file, however many; of the others the
+// 1000 greatest, while memory keeps all.
+TEST_F(SchedulerTest, FileKeepsEveryKeyThatCanStillFallDueAndTheThousandGreatestOthers) {
   std::vector<Reminder> items;
   for (int i = 0; i <= 1000; ++i) items.push_back(reminder(std::to_string(10000 + i), kAtNine));
   auto scheduler = scheduler_with(items);
   ASSERT_EQ(scheduler->take_due(kNine).size(), 1001u);
   persist_at_nine(*scheduler);
+  EXPECT_EQ(stored_in(file()).fired.size(), 1001u);
+  EXPECT_TRUE(Scheduler::load(file())->take_due(kNine + 1s).empty());
 
+  ASSERT_TRUE(scheduler->persist(kNine + 21601s));
   Stored stored = stored_in(file());
   ASSERT_EQ(stored.fired.size(), FIRED_KEEP_MAX);
   EXPECT_EQ(stored.fired.front(), "10001@2026-03-01T09:00:00Z");
   EXPECT_EQ(stored.fired.back(), "11000@2026-03-01T09:00:00Z");
   EXPECT_TRUE(std::is_sorted(stored.fired.begin(), stored.fired.end()));
   EXPECT_TRUE(scheduler->take_due(kNine + 1s).empty());
+}
 
-  // After a restart only the key left out of the file fires again.
-  EXPECT_EQ(ids(Scheduler::load(file())->take_due(kNine + 2s)),
-            (std::vector<std::string>{"10000"}));
+// 1000 reminders a minute overdue fire, then one more in a later cycle: all 1001 can still fall
+// due, so a restart without a resend shows none of them again, the smallest by bytes included.
+TEST_F(SchedulerTest, MoreThanAThousandKeysThatCanStillFallDueSurviveARestart) {
+  std::vector<Reminder> items;
+  for (int i = 0; i < 1000; ++i) {
+    items.push_back(reminder("z" + std::to_string(10000 + i), "2026-03-01T08:59:00Z"));
+  }
+  items.push_back(reminder("a-new", "2026-03-01T09:00:10Z"));
+  auto scheduler = scheduler_with(items);
+  ASSERT_EQ(scheduler->take_due(kNine).size(), 1000u);
+  ASSERT_TRUE(scheduler->persist(kNine));
+  ASSERT_EQ(ids(scheduler->take_due(kNine + 15s)), (std::vector<std::string>{"a-new"}));
+  ASSERT_TRUE(scheduler->persist(kNine + 15s));
+
+  EXPECT_TRUE(Scheduler::load(file())->take_due(kNine + 30s).empty());
 }
 
 TEST_F(SchedulerTest, LoadRestoresListAndKeys) {
@@ -269,19 +289,27 @@ TEST_F(SchedulerTest, PersistCreatesMissingFolders) {
 TEST_F(SchedulerTest, FailedWriteIsToldAndTheListStillFires) {
   write_text(folder_.path() / "blocker", "a file where a folder should be");
   auto scheduler = Scheduler::load(folder_.path() / "blocker" / "reminders.json");
-  auto taken = set_reminders(*scheduler, {reminder("a", kAtNine)}, kNine);
-  ASSERT_TRUE(taken) << taken.error().message;
-  ASSERT_FALSE(taken.value());
-  EXPECT_NE(taken.value().error().message.find("Not a directory"), std::string::npos);
+  std::optional<ListFailure> failure = scheduler->set_reminders({reminder("a", kAtNine)}, kNine);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->kind, ListFailure::Kind::not_saved);
+  EXPECT_EQ(failure->reason, "Not a directory");
+  EXPECT_TRUE(scheduler->write_pending());
 
   EXPECT_EQ(ids(scheduler->take_due(kNine)), (std::vector<std::string>{"a"}));
   Result<void> written = scheduler->persist(kNine);
   ASSERT_FALSE(written);
-  EXPECT_NE(written.error().message.find("Not a directory"), std::string::npos);
+  EXPECT_EQ(written.error().message, "Not a directory");
   EXPECT_TRUE(scheduler->take_due(kNine).empty());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path()),
                           std::filesystem::directory_iterator()),
             1);
+
+  // The folder can be made again: the next write carries the list and the key.
+  std::filesystem::remove(folder_.path() / "blocker");
+  ASSERT_TRUE(scheduler->persist(kNine));
+  EXPECT_FALSE(scheduler->write_pending());
+  EXPECT_EQ(stored_in(folder_.path() / "blocker" / "reminders.json").fired,
+            (std::vector<std::string>{"a@2026-03-01T09:00:00Z"}));
 }
 
 // 1000 reminders fired at midnight and can no longer fall due; one fired at nine can. The
@@ -300,23 +328,17 @@ TEST_F(SchedulerTest, FileKeepsAKeyThatCanStillFallDueOverGreaterOldOnes) {
 
   EXPECT_TRUE(Scheduler::load(file())->take_due(kNine + 1s).empty());
   Stored stored = stored_in(file());
-  ASSERT_EQ(stored.fired.size(), FIRED_KEEP_MAX);
+  ASSERT_EQ(stored.fired.size(), FIRED_KEEP_MAX + 1);
   EXPECT_EQ(stored.fired.front(), "a-new@2026-03-01T09:00:00Z");
-  EXPECT_EQ(stored.fired[1], "z10001@2026-03-01T00:00:00Z");
+  EXPECT_EQ(stored.fired[1], "z10000@2026-03-01T00:00:00Z");
   EXPECT_TRUE(std::is_sorted(stored.fired.begin(), stored.fired.end()));
-}
-
-// Every write of the file puts a new one in its place.
-ino_t inode_of(const std::filesystem::path& path) {
-  struct stat status {};
-  EXPECT_EQ(::stat(path.c_str(), &status), 0);
-  return status.st_ino;
 }
 
 struct FileLimitCase {
   const char* name;
   std::vector<std::string> fired;
-  // Bytes by which the file's text, with the fired keys it keeps, passes the limit.
+  // Bytes by which the file's text, once the list's reminder has fired and with every key it
+  // can keep, passes the limit.
   std::ptrdiff_t over;
 };
 
@@ -324,47 +346,91 @@ void PrintTo(const FileLimitCase& row, std::ostream* out) {
   *out << row.name;
 }
 
+// FIRED_KEEP_MAX keys of reminders long past, greater by bytes than `extra`, and `extra`.
+std::vector<std::string> past_keys_and(std::string extra) {
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < FIRED_KEEP_MAX; ++i) {
+    keys.push_back("z" + std::to_string(10000 + i) + "@2026-02-01T09:00:00Z");
+  }
+  keys.push_back(std::move(extra));
+  return keys;
+}
+
 class SchedulerFileLimit : public SchedulerTest,
                            public ::testing::WithParamInterface<FileLimitCase> {};
 
-// A list is taken only when the file it makes, fired keys included, is one the next start reads
-// back; a refused one leaves the list and the file as they were.
-TEST_P(SchedulerFileLimit, ListIsTakenOnlyWhenItsFileReadsBack) {
+// A list is taken only when its file stays within the limit with every key it can come to
+// keep, its own included; a taken one is then saved at every later write, and a refused one
+// leaves the list and the file as they were.
+TEST_P(SchedulerFileLimit, ListIsTakenOnlyWhenItsFileHasRoomForItsKeys) {
   auto scheduler = std::make_shared<Scheduler>(file(), Stored{{}, GetParam().fired});
   hand_over(*scheduler, {reminder("old", kAtNine)});
   const std::string before = read_text(file());
   Reminder big = reminder("big", kAtNine);
   big.title.clear();
-  const std::size_t bare = stored_text({big}, GetParam().fired).size();
+  // The file once it has fired: its key beside those kept now.
+  std::vector<std::string> keys = keys_to_keep(GetParam().fired, kNine);
+  keys.push_back("big@" + std::string(kAtNine));
+  std::sort(keys.begin(), keys.end());
+  const std::size_t bare = stored_text({big}, keys).size();
   const std::size_t size = REMINDERS_FILE_MAX_BYTES + GetParam().over;
   big.title.assign(size - bare, 'x');
 
-  auto taken = set_reminders(*scheduler, {big}, kNine);
+  std::optional<ListFailure> failure = scheduler->set_reminders({big}, kNine);
   if (GetParam().over > 0) {
-    ASSERT_FALSE(taken);
-    EXPECT_EQ(taken.error().message, "the reminders file would take " + std::to_string(size) +
-                                         " bytes, over its limit of 67108864 bytes");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, ListFailure::Kind::refused);
+    EXPECT_EQ(failure->reason, "the reminders file would take " + std::to_string(size) +
+                                   " bytes, over its limit of 67108864 bytes");
     EXPECT_EQ(read_text(file()), before);
     EXPECT_EQ(ids(scheduler->take_due(kNine)), (std::vector<std::string>{"old"}));
     return;
   }
-  ASSERT_TRUE(taken && taken.value());
-  EXPECT_EQ(ids(Scheduler::load(file())->take_due(kNine)), (std::vector<std::string>{"big"}));
-  // Once it has fired, its own key no longer fits: that write is refused too, and the file
-  // that reads back is not replaced.
-  const ino_t taken_file = inode_of(file());
-  ASSERT_EQ(scheduler->take_due(kNine).size(), 1u);
-  EXPECT_FALSE(scheduler->persist(kNine));
-  EXPECT_EQ(inode_of(file()), taken_file);
+  ASSERT_FALSE(failure) << failure->reason;
+  ASSERT_EQ(ids(scheduler->take_due(kNine)), (std::vector<std::string>{"big"}));
+  ASSERT_TRUE(scheduler->persist(kNine));
+  EXPECT_EQ(read_text(file()).size(), REMINDERS_FILE_MAX_BYTES);
+  EXPECT_TRUE(Scheduler::load(file())->take_due(kNine + 1s).empty());
+  // Sent again, the list is taken: its key, recorded already, is not counted twice.
+  hand_over(*scheduler, {big});
+  // Once its reminder can no longer fall due, the key still has its room.
+  EXPECT_TRUE(scheduler->persist(kNine + 21601s));
+  EXPECT_FALSE(scheduler->write_pending());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SchedulerFileLimit,
-                         ::testing::Values(FileLimitCase{"AtTheLimit", {}, 0},
-                                           FileLimitCase{"OneByteOver", {}, 1},
-                                           FileLimitCase{"OverOnlyWithTheFiredKeys",
-                                                         {"shown-before@" + std::string(100, '9')},
-                                                         1}),
-                         [](const auto& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SchedulerFileLimit,
+    ::testing::Values(
+        FileLimitCase{"AtTheLimit", {}, 0}, FileLimitCase{"OneByteOver", {}, 1},
+        FileLimitCase{
+            "OverOnlyWithAKeyThatCannotFallDue", {"shown-before@" + std::string(100, '9')}, 1},
+        FileLimitCase{
+            "OverOnlyWithAKeyThatCanStillFallDue", {"shown-before@2026-03-01T09:00:00Z"}, 1},
+        // A past key left out of the file now is never kept again: it takes no room.
+        FileLimitCase{"AtTheLimitBesideAPastKeyLeftOut",
+                      past_keys_and("a@2026-02-01T09:00:00Z" + std::string(1000, ' ')), 0}),
+    [](const auto& row) { return row.param.name; });
+
+// Forty reminders with ids of 1 MiB take 40 MiB in the list and 40 more once they have fired.
+TEST_F(SchedulerTest, ListWhoseOwnKeysWouldPassTheLimitIsRefused) {
+  auto scheduler = scheduler_with({reminder("old", kAtNine)});
+  const std::string before = read_text(file());
+  std::vector<Reminder> items;
+  std::vector<std::string> keys;
+  for (int i = 0; i < 40; ++i) {
+    items.push_back(
+        reminder(std::string(std::size_t{1} << 20, static_cast<char>('A' + i)), kAtNine));
+    keys.push_back(items.back().id + "@" + kAtNine);
+  }
+  const std::size_t size = stored_text(items, keys).size();
+
+  std::optional<ListFailure> failure = scheduler->set_reminders(items, kNine);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->kind, ListFailure::Kind::refused);
+  EXPECT_EQ(failure->reason, "the reminders file would take " + std::to_string(size) +
+                                 " bytes, over its limit of 67108864 bytes");
+  EXPECT_EQ(read_text(file()), before);
+}
 
 }  // namespace
 }  // namespace larkspan

@@ -112,18 +112,42 @@ TEST_F(SchedulerLoopTest, ReminderAheadFiresInTheCycleAfterTheFifteenSecondPause
   EXPECT_EQ(pauses_, (std::vector<seconds>(3, seconds(15))));
 }
 
-// A file stands where the folder should be: the one cycle that fired tells of its failed
-// write, once, and the loop goes on.
-TEST_F(SchedulerLoopTest, FailedWriteAfterACycleIsOneLineOnTheErrorStream) {
-  testing::write_text(folder_.path() / "blocker", "a file where a folder should be");
-  const auto path = folder_.path() / "blocker" / "reminders.json";
+// A file stands where the folder should be, then goes: the write is tried again at each cycle,
+// also at one that finds nothing due, until it succeeds, and the failure is one line on the
+// error stream, not one per cycle.
+TEST_F(SchedulerLoopTest, FailedWriteIsRetriedAtEachCycleAndToldOnce) {
+  const auto blocker = folder_.path() / "blocker";
+  testing::write_text(blocker, "a file where a folder should be");
+  const auto path = blocker / "reminders.json";
   shell_.register_state(
       std::make_shared<Scheduler>(path, Stored{{reminder("a", "2026-03-01T09:00:00Z")}, {}}));
+  int cycle = 0;
   ::testing::internal::CaptureStderr();
-  run_cycles(2);
+  run_cycles(4, [&] {
+    if (++cycle == 3) std::filesystem::remove(blocker);
+  });
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "larkspan: reminders file not written: " + path.string() + ": Not a directory\n");
   EXPECT_EQ(titles(runtime_->notices()), (std::vector<std::string>{"title a"}));
+  Result<Stored> stored = parse_stored(testing::read_text(path));
+  ASSERT_TRUE(stored.ok()) << stored.error().message;
+  EXPECT_EQ(stored.value().fired, (std::vector<std::string>{"a@2026-03-01T09:00:00Z"}));
+}
+
+// The page was told its list was not saved; the next cycle writes it, though nothing is due.
+TEST_F(SchedulerLoopTest, ListNotSavedForThePageIsWrittenAtTheNextCycle) {
+  const auto blocker = folder_.path() / "blocker";
+  testing::write_text(blocker, "a file where a folder should be");
+  auto scheduler = std::make_shared<Scheduler>(blocker / "reminders.json", Stored{});
+  shell_.register_state(scheduler);
+  std::optional<ListFailure> failure =
+      scheduler->set_reminders({reminder("later", "2026-03-01T10:00:00Z")}, kNine);
+  ASSERT_TRUE(failure && failure->kind == ListFailure::Kind::not_saved);
+  std::filesystem::remove(blocker);
+  run_cycles(1);
+  Result<Stored> stored = parse_stored(testing::read_text(blocker / "reminders.json"));
+  ASSERT_TRUE(stored.ok()) << stored.error().message;
+  EXPECT_EQ(stored.value().items.size(), 1u);
 }
 
 TEST_F(SchedulerLoopTest, MissingSchedulerEndsTheThreadAlone) {

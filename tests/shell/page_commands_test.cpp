@@ -135,8 +135,8 @@ TEST_F(PageCommands, SetRemindersReplacesTheListIgnoringOtherMembers) {
   EXPECT_EQ(json::parse(file_text())["items"], json::array());
 }
 
-// Each character with code 01 takes six bytes in the file: a list well inside a page message
-// whose file the next start could not read back.
+// Each character with code 01 takes six bytes in the file, "\u0001": a list of 12 Mi of them
+// makes a file of about 72 MiB, which the next start could not read back.
 TEST_F(PageCommands, ListTooLargeToStoreIsRefusedAndChangesNothing) {
   manage_scheduler();
   const std::string before = file_text();

@@ -33,9 +33,9 @@ bool is_temporary_of(std::string_view name, std::string_view prefix) {
   });
 }
 
-// The path with the text of a system error.
-Error failure(const fs::path& path, int error_number) {
-  return Error{path.string() + ": " + std::strerror(error_number)};
+// The system's words for the error; the caller knows the path.
+Error failure(int error_number) {
+  return Error{std::strerror(error_number)};
 }
 
 // Writes the whole text to the file and flushes it to disk, then closes it: the system error
@@ -72,12 +72,12 @@ Result<void> write_file_durably(const fs::path& path, std::string_view text) {
   std::string temporary =
       (folder / (temporary_prefix(path.filename().string()) + std::string(kUniqueSuffix))).string();
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return failure(path, errno);
+  if (fd < 0) return failure(errno);
   int error_number = fill_and_close(fd, text);
   if (error_number == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error_number = errno;
   if (error_number != 0) {
     ::unlink(temporary.c_str());
-    return failure(path, error_number);
+    return failure(error_number);
   }
   sync_folder(folder);
   return {};

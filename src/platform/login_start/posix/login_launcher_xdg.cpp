@@ -31,8 +31,11 @@ class XdgLoginLauncher final : public LoginLauncher {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return Error{folder.string() + ": " + error.message()};
-    return write_file_durably(folder / (entry_name_ + ".desktop"),
-                              autostart_entry(entry_name_, program_, launch_args_));
+    const auto entry = folder / (entry_name_ + ".desktop");
+    Result<void> written =
+        write_file_durably(entry, autostart_entry(entry_name_, program_, launch_args_));
+    if (!written) return Error{entry.string() + ": " + written.error().message};
+    return {};
   }
 
  private:
