@@ -52,19 +52,41 @@
   }
 
   // A document that is being replaced sends nothing more: the shell would only see its calls
-  // once the next document, perhaps from another origin, has taken its place.
+  // once the next document, perhaps from another origin, has taken its place. Only the
+  // browser's own events count: a page can dispatch these itself.
   var leaving = false;
-  window.addEventListener('pagehide', function () { leaving = true; }, true);
-  window.addEventListener('pageshow', function () { leaving = false; }, true);
+  window.addEventListener('pagehide', function (event) {
+    if (event.isTrusted) leaving = true;
+  }, true);
+  window.addEventListener('pageshow', function (event) {
+    if (event.isTrusted) leaving = false;
+  }, true);
 
-  // Resolves with the command's answer or rejects with its error value. A call the shell does
-  // not answer, or one made while the document is being replaced, stays pending.
+  // What a page's arguments threw while they were written out (a BigInt, a cycle, a detached
+  // buffer), as a text: every rejection of a call is a text.
+  function thrownText(thrown) {
+    try {
+      return StringCtor(thrown !== null && typeof thrown === 'object' ? thrown.message : thrown);
+    } catch (error) {
+      return 'the arguments cannot be sent';
+    }
+  }
+
+  // Resolves with the command's answer or rejects with a text: the shell's error text, or why
+  // the arguments could not be written out. A call the shell does not answer, or one made while
+  // the document is being replaced, stays pending.
   function invoke(command, args) {
     return new PromiseCtor(function (resolve, reject) {
       if (leaving) return;
-      var name = StringCtor(command);
-      var message = '{"k":"' + CALL_KEY + '","c":' + stringify(name) + ',"u":' +
-          stringify(StringCtor(location.href)) + argumentsPart(args);
+      var name, message;
+      try {
+        name = StringCtor(command);
+        message = '{"k":"' + CALL_KEY + '","c":' + stringify(name) + ',"u":' +
+            stringify(StringCtor(location.href)) + argumentsPart(args);
+      } catch (thrown) {
+        reject(thrownText(thrown));
+        return;
+      }
       // The shell would refuse it unread; refused here, it is not even sent.
       if (message.length > MESSAGE_LIMIT) {
         reject('invalid args for command `' + name + '`: the call is longer than ' + MESSAGE_LIMIT +

@@ -1,10 +1,11 @@
-"""End-to-end tests of the page channel under large messages: a call over the length limit, and
-calls of a refused origin, settle at once while the window keeps answering a second launch and
-the UI process's memory stays bounded."""
+"""End-to-end tests of the page channel under large messages: a call over the length limit, calls
+of a refused origin, and posts without the call key whose first line is long, settle at once
+while the window keeps answering a second launch and the UI process's memory stays bounded."""
 
 import json
 import os
 import signal
+import subprocess
 import sys
 import time
 import unittest
@@ -77,6 +78,25 @@ def refused_suite(port):
     return {"/app": app, "/refused": refused}
 
 
+def forged_suite(port):
+    app = pages._page(_TIMED + """
+(async () => {
+  const r = {};
+  const channel = window.webkit.messageHandlers.larkspan;
+  // A key of 30 Mi characters, 90 MiB as UTF-8, under the limit. Flat before it is posted.
+  const forged = JSON.parse(JSON.stringify(
+      '{"k":"' + '\\u20ac'.repeat(30 << 20) + '","c":"a","u":"b"}\\n'));
+  r.kept = await settle(shell.invoke('set_reminders', {items: [reminder('kept')]}));
+  await whenToldToGo();
+  r.posts = [];
+  for (let i = 0; i < 4; i++) r.posts.push(await timed(() => channel.postMessage(forged)));
+  r.after = await timed(() => shell.invoke('shell_capabilities'));
+  await report('calls', r);
+})();
+""")
+    return {"/app": app}
+
+
 def peak_rss_mib(pid):
     with open("/proc/%d/status" % pid) as f:
         for line in f:
@@ -107,6 +127,14 @@ class LargeMessages(SingleInstanceTest):
                 return
             used = now
 
+    def start_second_launch(self):
+        """A second launch whose output is let go: the session's output files stay the first
+        program's, whose error stream the tests read."""
+        second = subprocess.Popen([PROGRAM], env=self.session.env, cwd=self.session.path("home"),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.session.processes.append(second)
+        return second
+
     def calls_during_a_second_launch(self, suite):
         """Lets the page make its large calls while a second launch asks for the window; returns
         the page's report, how long the launch took to show the window, and how much the UI
@@ -123,7 +151,7 @@ class LargeMessages(SingleInstanceTest):
         self.server.pages["/go"] = ""
         self.server.report("sending")
         self.wait_for_ui_thread_work(limit_s=3)
-        second = self.session.start(PROGRAM)
+        second = self.start_second_launch()
         since = time.monotonic()
         self.assertTrue(wait_until(lambda: self.visible() == [window], 60, step_s=0.02))
         shown_s = time.monotonic() - since
@@ -175,8 +203,24 @@ class LargeMessages(SingleInstanceTest):
         self.assertEqual(self.reminder_ids(), ["kept"])
         self.assertLess(growth, 1024)
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
-        self.assertIn("command call dropped: the message is not a page call",
-                      self.session.output()[1])
+        self.assertEqual(self.session.output()[1].splitlines(),
+                         ["command call dropped: the message does not open with a call key"])
+
+    def test_posts_without_the_key_cost_a_short_head_and_one_short_line(self):
+        calls, ui_cpu_s, growth = self.calls_during_a_second_launch(forged_suite)
+
+        self.assertEqual([post["resolved"] for post in calls["posts"]], ["<undefined>"] * 4)
+        self.assertEqual(calls["after"]["resolved"],
+                         ["reminders", "quick-add-shortcut", "updater", "sync-now"])
+        self.assertEqual(self.reminder_ids(), ["kept"])
+        # Mostly the web engine's own copying of the posted texts; reading a key whole costs
+        # seconds a post.
+        self.assertLess(ui_cpu_s, 6)
+        self.assertLess(growth, 1024)
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        line = ('command call dropped: call key "%s"\u2026 does not match this run\'s key'
+                % ("\u20ac" * 32))
+        self.assertEqual(self.session.output()[1].splitlines(), [line] * 4)
 
 
 if __name__ == "__main__":

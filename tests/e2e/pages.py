@@ -68,33 +68,53 @@ def main_suite(port):
     return {"/app": app, "/refused": refused}
 
 
+# Texts posted straight to the message handler, none with this run's key, and the line the
+# program writes for each: (name, the posted value as a script expression, the line).
+_KEY_HEAD = "'{\"k\":' + JSON.stringify(%s) + ',\"c\":\"set_reminders\",\"u\":\"' + target + '\"}\\n'"
+FORGED_POSTS = [
+    ("no key", "'{\"c\":\"set_reminders\",\"u\":\"' + target + '\"}\\n' + args",
+     "command call dropped: the message does not open with a call key"),
+    ("malformed first line", "'not json\\n' + args",
+     "command call dropped: the message does not open with a call key"),
+    ("empty key", _KEY_HEAD % "''" + " + args",
+     'command call dropped: call key "" does not match this run\'s key'),
+    ("wrong key", _KEY_HEAD % "'0'.repeat(32)" + " + args",
+     'command call dropped: call key "%s" does not match this run\'s key' % ("0" * 32)),
+    ("the placeholder as key", _KEY_HEAD % "'@LARKSPAN_CALL_KEY@'" + " + args",
+     'command call dropped: call key "@LARKSPAN_CALL_KEY@" does not match this run\'s key'),
+    ("wrong key, then a long first line",
+     (_KEY_HEAD % "'0'.repeat(32)").replace("target", "target + 'x'.repeat(1 << 20)") + " + args",
+     'command call dropped: call key "%s" does not match this run\'s key' % ("0" * 32)),
+    ("key longer than any", _KEY_HEAD % "'\\u20ac'.repeat(1 << 20)" + " + args",
+     'command call dropped: call key "%s"\u2026 does not match this run\'s key' % ("\u20ac" * 32)),
+    ("not a text", "{k: '0'.repeat(32), c: 'set_reminders', u: target, a: args}",
+     "command call dropped: the message is not a text"),
+]
+
+
 def hostile_suite(port):
     """Calls that must not run: posts straight to the message handler from the page and from a
     cross-origin frame, without the key or with a wrong one, and calls made while the page
     moves to another origin."""
     forged = """
 const target = 'http://localhost:%d/app';
-const marker = {items: [reminder('hostile')]};
-const forged = [
-  JSON.stringify({c: 'set_reminders', u: target, a: marker}),
-  JSON.stringify({k: '', c: 'set_reminders', u: target, a: marker}),
-  JSON.stringify({k: '0'.repeat(32), c: 'set_reminders', u: target, a: marker}),
-  JSON.stringify({k: '@LARKSPAN_CALL_KEY@', c: 'set_reminders', u: target, a: marker}),
-  'not json',
-  {k: '0'.repeat(32), c: 'set_reminders', u: target, a: marker},
-];
+const args = JSON.stringify({items: [reminder('hostile')]});
+const forged = [%s];
 function postAll() {
   const channel = window.webkit && window.webkit.messageHandlers &&
                   window.webkit.messageHandlers.larkspan;
   if (!channel) return Promise.resolve('no channel');
   return Promise.all(forged.map(m => settle(channel.postMessage(m), 1500)));
 }
-""" % port
+""" % (port, ",\n  ".join(expression for _, expression, _ in FORGED_POSTS))
     app = _page(forged + """
 (async () => {
   const r = {};
   r.baseline = await settle(shell.invoke('set_reminders', {items: [reminder('baseline')]}));
   r.direct = await postAll();
+  // A pagehide the page dispatches itself does not stop its calls.
+  window.dispatchEvent(new Event('pagehide'));
+  r.afterOwnPagehide = await settle(shell.invoke('shell_capabilities'));
   r.keyOnWindow = Object.getOwnPropertyNames(window).filter(
       name => { try { return String(window[name]).includes('@LARKSPAN'); } catch (e) { return false; } });
   const frame = document.createElement('iframe');
@@ -174,6 +194,21 @@ const depth = value => { let levels = 0; for (; Array.isArray(value); value = va
   r.farAbove = await settle(shell.emitTo('main', 'e2e-deep', nested(20000)));
   await sleep(300);
   r.deepest = deepest;
+
+  // Arguments that cannot be written out: the call rejects with the reason as a text.
+  const thrownBy = write => { try { write(); } catch (e) { return e.message; } };
+  const cyclic = {};
+  cyclic.self = cyclic;
+  const detached = new ArrayBuffer(8);
+  structuredClone(detached, {transfer: [detached]});
+  const notTexts = {'a BigInt': [{n: 1n}, () => JSON.stringify({n: 1n})],
+                    'a cycle': [cyclic, () => JSON.stringify(cyclic)],
+                    'a detached buffer': [detached, () => new Uint8Array(detached)]};
+  r.notTexts = {};
+  for (const [name, [args, write]] of Object.entries(notTexts)) {
+    const outcome = await settle(shell.invoke('set_reminders', args));
+    r.notTexts[name] = {type: typeof outcome.rejected, same: outcome.rejected === thrownBy(write)};
+  }
 
   let heard = null;
   replaceGlobals('https://elsewhere.example/');

@@ -125,20 +125,25 @@ class HostileChannel(ProgramTest):
 
         self.assertEqual(hostile["baseline"], {"resolved": None})
         # The web view's automatic empty reply is all a dropped call gets.
-        self.assertEqual(hostile["direct"], [{"resolved": "<undefined>"}] * 6)
+        unanswered = [{"resolved": "<undefined>"}] * len(pages.FORGED_POSTS)
+        self.assertEqual(hostile["direct"], unanswered)
+        self.assertEqual(hostile["afterOwnPagehide"], {"resolved": [
+            "reminders", "quick-add-shortcut", "updater", "sync-now"]})
         self.assertEqual(hostile["keyOnWindow"], [])
         self.assertEqual(frame["global"], "undefined")
         self.assertEqual(frame["parentGlobal"], "blocked")
-        self.assertIn(frame["direct"], ([{"resolved": "<undefined>"}] * 6, "no channel"))
+        self.assertIn(frame["direct"], (unanswered, "no channel"))
         self.assertEqual(race["call"], {"rejected": refusal("set_reminders")})
         time.sleep(1)
         self.assertEqual(self.reminder_ids(), ["baseline"])
 
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
-        _, err = self.session.output()
-        dropped = [line for line in err.splitlines() if line.startswith("command call dropped")]
-        self.assertGreaterEqual(len(dropped), 6)
-        self.assertEqual(len(dropped), len(err.splitlines()))
+        # One line for each post, naming why it was dropped, with no more of what it sent
+        # than the start of its key.
+        lines = [line for _, _, line in pages.FORGED_POSTS]
+        if frame["direct"] != "no channel":
+            lines += lines
+        self.assertEqual(self.session.output()[1].splitlines(), lines)
 
 
 class HostileArguments(ProgramTest):
@@ -155,6 +160,8 @@ class HostileArguments(ProgramTest):
                                                               "farAbove")):
             self.assertEqual(app[call], {"rejected": "invalid args for command `" + key +
                                          "`: nested deeper than 512 levels"})
+        for name in ("a BigInt", "a cycle", "a detached buffer"):
+            self.assertEqual(app["notTexts"][name], {"type": "string", "same": True}, name)
         self.assertEqual(app["replaced"], {
             "capabilities": {"resolved": ["reminders", "quick-add-shortcut", "updater",
                                           "sync-now"]},

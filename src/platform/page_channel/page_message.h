@@ -10,11 +10,14 @@
 namespace larkspan {
 
 // The longest page message the channel reads, in UTF-16 code units (the length a page script
-// sees): 64 Mi, the cap at which the reminders file is read back, so any list that can be stored
-// can be sent. A longer message is refused before any of it is read or parsed.
+// sees): 64 Mi, the number of bytes at which the reminders file is read back. The two measure
+// different texts: a message counts its first line and the page's JSON spelling of the
+// arguments, the file the shell's UTF-8, so a list near the file's cap may not fit in one
+// message, and a message that fits may hold a list too large to store. A longer message is
+// refused with only its first line read.
 inline constexpr std::size_t kMaxPageMessageLength = std::size_t{64} << 20;
 
-// How much of a message over the limit is read to find whose call it is.
+// How much of a message over the limit is searched for its first line, to name the command.
 inline constexpr std::size_t kPageMessageHeadLength = std::size_t{64} << 10;
 
 // Arguments that nest deeper are refused before anything walks them: copying, comparing and

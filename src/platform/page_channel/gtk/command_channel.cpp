@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,9 +9,8 @@
 #include "platform/gtk/gtk_runtime.h"
 #include "platform/gtk/ui_thread.h"
 #include "platform/gtk/web_window.h"
-#include "platform/page_channel/caller_url.h"
 #include "platform/page_channel/gtk/posted_text.h"
-#include "platform/page_channel/page_message.h"
+#include "platform/page_channel/page_call.h"
 
 namespace larkspan {
 namespace {
@@ -56,9 +54,9 @@ std::function<void(CommandReply)> reply_channel(std::shared_ptr<PageReply> page_
   };
 }
 
-void drop_as_no_call() {
-  // Not a call of the page scripts, so it cannot carry this run's key: left unanswered.
-  std::fputs("command call dropped: the message is not a page call\n", stderr);
+void write_line(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
 }
 
 // The address of the document the web view shows now; empty before the first load.
@@ -68,12 +66,12 @@ std::string shown_url(WebWindow& window) {
 }
 
 // Hands an admitted call to its service or to the shell's dispatcher.
-void run_admitted(GtkShellRuntime& runtime, WebWindow& window, const ChannelDecision& decision,
-                  const PageHead& head, CommandPayload payload,
+void run_admitted(GtkShellRuntime& runtime, WebWindow& window, PageCallOutcome& call,
                   const std::shared_ptr<PageReply>& page_reply) {
   const AppSetup& setup = runtime.app_setup();
+  const ChannelDecision& decision = call.decision;
   bool to_service = decision.kind == ChannelDecision::Kind::to_service;
-  CommandCall command{to_service ? decision.command : head.key, std::move(payload),
+  CommandCall command{to_service ? decision.command : call.key, std::move(call.payload),
                       reply_channel(page_reply), window.label()};
   if (to_service) {
     ShellService* service = runtime.find_service(decision.service);
@@ -81,7 +79,7 @@ void run_admitted(GtkShellRuntime& runtime, WebWindow& window, const ChannelDeci
       page_reply->send(CommandReply::reject(setup.not_found_text(decision.command)));
     }
   } else if (!runtime.dispatch(command)) {
-    page_reply->send(CommandReply::reject(setup.not_found_text(head.key)));
+    page_reply->send(CommandReply::reject(setup.not_found_text(call.key)));
   }
 }
 
@@ -90,31 +88,21 @@ void run_admitted(GtkShellRuntime& runtime, WebWindow& window, const ChannelDeci
 void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* value,
                        WebKitScriptMessageReply* reply) {
   assert_ui_thread();
-  if (!jsc_value_is_string(value)) return drop_as_no_call();
-  PostedText text(value);
-  bool too_long = text.length() > kMaxPageMessageLength;
-  std::optional<PageHead> head = read_page_head(text.head().view());
-  if (!head) return drop_as_no_call();
-  ChannelCall call{head->key, head->call_key, caller_url(shown_url(window), head->page_url),
-                   window.label(), window.label()};
+  // A dropped message is not answered: the page scripts take the web view's automatic empty
+  // reply for none.
+  if (!jsc_value_is_string(value)) return write_line(kNotATextLine);
   const AppSetup& setup = runtime.app_setup();
-  ChannelDecision decision = setup.admit_call(call, runtime.call_key());
-  if (decision.kind == ChannelDecision::Kind::dropped) {
-    // Not answered: the page scripts take the web view's automatic empty reply for none.
-    std::fputs((decision.text + "\n").c_str(), stderr);
-    return;
-  }
+  PageCallOutcome call =
+      decide_page_call(PostedText(value), runtime.call_key(), shown_url(window), window.label(),
+                       [&](const ChannelCall& channel_call) {
+                         return setup.admit_call(channel_call, runtime.call_key());
+                       });
+  if (call.kind == PageCallOutcome::Kind::dropped) return write_line(call.text);
   auto page_reply = std::make_shared<PageReply>(reply, jsc_value_get_context(value));
-  if (too_long) return page_reply->send(CommandReply::reject(too_long_text(head->key)));
-  if (decision.kind == ChannelDecision::Kind::refused) {
-    return page_reply->send(CommandReply::reject(decision.text));
+  if (call.kind == PageCallOutcome::Kind::rejected) {
+    return page_reply->send(CommandReply::reject(call.text));
   }
-  std::optional<PageArguments> arguments = read_page_arguments(text.after_head().view(), *head);
-  if (!arguments) return drop_as_no_call();
-  if (arguments->too_deep) {
-    return page_reply->send(CommandReply::reject(too_deep_text(head->key)));
-  }
-  run_admitted(runtime, window, decision, *head, std::move(arguments->payload), page_reply);
+  run_admitted(runtime, window, call, page_reply);
 }
 
 }  // namespace larkspan

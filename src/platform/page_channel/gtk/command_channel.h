@@ -7,9 +7,9 @@ namespace larkspan {
 class GtkShellRuntime;
 class WebWindow;
 
-// Decides one call posted to the channel of `window` and answers it, on the UI thread. Only the
-// message's first line is read before the access decision; the arguments of a refused call,
-// and every part of a message over the length limit but its head, stay unread.
+// Decides one text posted to the channel of `window` and answers it, on the UI thread. A text is
+// read part by part, each part only once the checks before it have passed (decide_page_call):
+// a wrong call key costs a short head, and a refused call's arguments stay unread.
 void receive_page_call(GtkShellRuntime& runtime, WebWindow& window, JSCValue* value,
                        WebKitScriptMessageReply* reply);
 

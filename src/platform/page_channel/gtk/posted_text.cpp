@@ -1,19 +1,17 @@
 #include "platform/page_channel/gtk/posted_text.h"
 
-#include <string>
-
 #include "platform/gtk/gobject_ptr.h"
-#include "platform/page_channel/page_message.h"
 
 namespace larkspan {
 namespace {
 
-// Calls the script function `source` with `text`, in the text's own context.
-GObjectPtr<JSCValue> call_with(JSCValue* text, const std::string& source) {
-  GObjectPtr<JSCValue> function(
-      jsc_context_evaluate(jsc_value_get_context(text), source.c_str(), -1));
-  return GObjectPtr<JSCValue>(
-      jsc_value_function_call(function.get(), JSC_TYPE_VALUE, text, G_TYPE_NONE));
+// Calls the script function `source` with the text and `units`, in the text's own context.
+GObjectPtr<JSCValue> call_with(JSCValue* text, const char* source, std::size_t units = 0) {
+  JSCContext* context = jsc_value_get_context(text);
+  GObjectPtr<JSCValue> function(jsc_context_evaluate(context, source, -1));
+  GObjectPtr<JSCValue> count(jsc_value_new_number(context, static_cast<double>(units)));
+  return GObjectPtr<JSCValue>(jsc_value_function_call(function.get(), JSC_TYPE_VALUE, text,
+                                                      JSC_TYPE_VALUE, count.get(), G_TYPE_NONE));
 }
 
 GlibText utf8(JSCValue* text) {
@@ -27,17 +25,25 @@ std::size_t PostedText::length() const {
   return static_cast<std::size_t>(jsc_value_to_double(length.get()));
 }
 
-GlibText PostedText::head() const {
-  static const std::string source =
-      "(function (text) { if (text.length > " + std::to_string(kMaxPageMessageLength) +
-      ") text = text.slice(0, " + std::to_string(kPageMessageHeadLength) +
-      "); return text.slice(0, text.indexOf('\\n') + 1); })";
-  return utf8(call_with(text_, source).get());
+std::string PostedText::start(std::size_t units) const {
+  return std::string(
+      utf8(call_with(text_, "(function (text, units) { return text.slice(0, units); })", units)
+               .get())
+          .view());
 }
 
-GlibText PostedText::after_head() const {
-  return utf8(
+std::string PostedText::first_line(std::size_t units) const {
+  const char* source =
+      "(function (text, units) {"
+      "  if (text.length > units) text = text.slice(0, units);"
+      "  return text.slice(0, text.indexOf('\\n') + 1); })";
+  return std::string(utf8(call_with(text_, source, units).get()).view());
+}
+
+void PostedText::read_after_first_line(const std::function<void(std::string_view)>& use) const {
+  auto rest = utf8(
       call_with(text_, "(function (text) { return text.slice(text.indexOf('\\n') + 1); })").get());
+  use(rest.view());
 }
 
 }  // namespace larkspan
