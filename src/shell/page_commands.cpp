@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/page_channel/command_args.h"
 #include "reminders/payload_reader.h"
 #include "reminders/reader_messages.h"
 #include "reminders/scheduler.h"
@@ -20,12 +21,6 @@ std::string quoted(std::string_view name) {
 std::string state_text(std::string_view field, std::string_view command) {
   return "state not managed for field " + quoted(field) + " on command " + quoted(command) +
          ". You must call `.manage()` before using this command";
-}
-
-std::string invalid_args_text(std::string_view key, std::string_view command,
-                              std::string_view message) {
-  return "invalid args " + quoted(key) + " for command " + quoted(command) + ": " +
-         std::string(message);
 }
 
 // The reader's message for the argument, before it is named in the invalid-arguments text.
@@ -64,7 +59,7 @@ void set_reminders_command(const ShellHandle& handle, CommandCall& call) {
   // The reason never names the user's data folder.
   switch (failure->kind) {
     case ListFailure::Kind::refused:
-      call.reply(CommandReply::reject(invalid_args_text("items", call.command, failure->reason)));
+      call.reply(CommandReply::reject(invalid_args_text(call.command, "items", failure->reason)));
       return;
     case ListFailure::Kind::not_saved:
       call.reply(CommandReply::reject("the reminders could not be saved: " + failure->reason));
@@ -77,7 +72,7 @@ void set_reminders_command(const ShellHandle& handle, CommandCall& call) {
 Result<std::vector<Reminder>> extract_items_arg(std::string_view command, std::string_view key,
                                                 const CommandCall& call) {
   auto items = read_items(command, key, call);
-  if (!items) return Error{invalid_args_text(key, command, items.error().message)};
+  if (!items) return Error{invalid_args_text(command, key, items.error().message)};
   return items;
 }
 

@@ -15,9 +15,17 @@ std::optional<std::string> text_arg(const CommandCall& call, std::string_view na
   return value->get<std::string>();
 }
 
+std::string invalid_args_text(std::string_view command, std::string_view argument,
+                              std::string_view why) {
+  std::string text = "invalid args";
+  if (!argument.empty()) text += " `" + std::string(argument) + "`";
+  text += " for command `" + std::string(command) + "`";
+  if (!why.empty()) text += ": " + std::string(why);
+  return text;
+}
+
 CommandReply invalid_arg(std::string_view command, std::string_view name) {
-  return CommandReply::reject("invalid args `" + std::string(name) + "` for command `" +
-                              std::string(command) + "`");
+  return CommandReply::reject(invalid_args_text(command, name, {}));
 }
 
 }  // namespace larkspan

@@ -4,6 +4,7 @@
 
 #include "base/base64.h"
 #include "base/utf8.h"
+#include "platform/page_channel/command_args.h"
 
 namespace larkspan {
 namespace {
@@ -100,10 +101,6 @@ std::optional<PageArguments> json_arguments(std::string_view text) {
   return PageArguments{std::move(value), false};
 }
 
-std::string invalid_args_text(std::string_view key, std::string_view why) {
-  return "invalid args for command `" + std::string(key) + "`: " + std::string(why);
-}
-
 }  // namespace
 
 std::optional<PageHead> read_page_head(std::string_view text) {
@@ -127,13 +124,13 @@ std::optional<PageArguments> read_page_arguments(std::string_view text, const Pa
 }
 
 std::string too_deep_text(std::string_view key) {
-  return invalid_args_text(key,
+  return invalid_args_text(key, {},
                            "nested deeper than " + std::to_string(kMaxArgumentDepth) + " levels");
 }
 
 std::string too_long_text(std::string_view key) {
   return invalid_args_text(
-      key, "the call is longer than " + std::to_string(kMaxPageMessageLength) + " characters");
+      key, {}, "the call is longer than " + std::to_string(kMaxPageMessageLength) + " characters");
 }
 
 }  // namespace larkspan
