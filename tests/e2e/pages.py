@@ -224,12 +224,24 @@ ALLOWED_ADDRESS = 'https://example.com/opened?from=e2e&q=^`" --new-window file:/
 ALLOWED_OPENED = "https://example.com/opened?from=e2e&q=%5E%60%22%20--new-window%20file:///etc"
 LINK_ADDRESS = "https://example.com/from-link?family=Roboto|Open+Sans&filter={x}"
 LINK_OPENED = "https://example.com/from-link?family=Roboto%7COpen+Sans&filter=%7Bx%7D"
+# Given by the page and as a link's address alike, the host leaves in its ASCII form.
+BEYOND_ASCII_ADDRESS = "https://b\u00fccher.example/"
+BEYOND_ASCII_OPENED = "https://xn--bcher-kva.example/"
 
 
 def open_suite():
-    """plugin:shell|open with hostile addresses, one https address, and a link for a new window."""
+    """plugin:shell|open with hostile addresses, one https address, an address with a host beyond
+    ASCII and one too long to open, and links for a new window."""
     addresses = json.dumps(HOSTILE_ADDRESSES)
     app = _page("""
+function clickLink(href) {
+  const link = document.createElement('a');
+  link.href = href;
+  link.target = '_blank';
+  link.textContent = 'link';
+  document.body.appendChild(link);
+  link.click();
+}
 (async () => {
   const hostile = %s;
   const results = [];
@@ -238,16 +250,15 @@ def open_suite():
   }
   const withProgram = await settle(shell.shell.open('%s', '/bin/sh'));
   const allowed = await settle(shell.shell.open('%s'));
-  const link = document.createElement('a');
-  link.href = '%s';
-  link.target = '_blank';
-  link.textContent = 'link';
-  document.body.appendChild(link);
-  link.click();
+  const beyondAscii = await settle(shell.shell.open('%s'));
+  const tooLong = await settle(shell.shell.open('https://example.com/' + 'a'.repeat(1 << 20)));
+  clickLink('%s');
+  clickLink('%s');
   await sleep(500);
-  await report('open', {results, withProgram, allowed});
+  await report('open', {results, withProgram, allowed, beyondAscii, tooLong});
 })();
-""" % (addresses, ALLOWED_ADDRESS, ALLOWED_ADDRESS, LINK_ADDRESS))
+""" % (addresses, ALLOWED_ADDRESS, ALLOWED_ADDRESS, BEYOND_ASCII_ADDRESS, LINK_ADDRESS,
+       BEYOND_ASCII_ADDRESS))
     return {"/app": app}
 
 

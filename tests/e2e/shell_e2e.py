@@ -210,12 +210,16 @@ class LinkOpener(ProgramTest):
             self.assertIn("rejected", outcome, address)
         self.assertIn("rejected", report["withProgram"])
         self.assertEqual(report["allowed"], {"resolved": None})
+        self.assertEqual(report["beyondAscii"], {"resolved": None})
+        self.assertRegex(report["tooLong"]["rejected"],
+                         r"^this address is too long to open: \d+ bytes, over the limit of \d+$")
+        expected = sorted([pages.ALLOWED_OPENED, pages.LINK_OPENED, pages.BEYOND_ASCII_OPENED,
+                           pages.BEYOND_ASCII_OPENED])
         self.assertTrue(wait_until(lambda: os.path.exists(log) and
-                                   len(open(log).read().splitlines()) >= 2, 10))
+                                   len(open(log).read().splitlines()) >= len(expected), 10))
         time.sleep(1)
         with open(log) as f:
-            self.assertEqual(sorted(f.read().splitlines()),
-                             sorted([pages.ALLOWED_OPENED, pages.LINK_OPENED]))
+            self.assertEqual(sorted(f.read().splitlines()), expected)
 
 
 class Profile(ProgramTest):
