@@ -263,13 +263,19 @@ function clickLink(href) {
 
 
 def profile_suite():
-    """What the web view kept of the application page from an earlier run, then new values."""
+    """What the web view kept of the application page from an earlier run, then new values, and
+    the application's folders as the page is told them."""
     app = _page("""
 (async () => {
   const kept = {stored: localStorage.getItem('e2e'), cookie: document.cookie};
   localStorage.setItem('e2e', 'kept');
   document.cookie = 'e2e=kept; max-age=86400';
-  await report('profile', kept);
+  const folders = {};
+  for (const directory of ['appData', 'appCache']) {
+    folders[directory] = await settle(
+        shell.invoke('plugin:path|resolve_directory', {directory, path: ''}));
+  }
+  await report('profile', Object.assign(kept, {folders}));
 })();
 """)
     return {"/app": app}
