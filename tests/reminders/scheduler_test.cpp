@@ -284,6 +284,18 @@ TEST_F(SchedulerTest, FailedWriteIsToldAndTheListStillFires) {
             1);
 }
 
+// The data folder cannot be made (here a link to nowhere stands in its way, as a read-only
+// parent would): that is the reason given, not the missing folder the write then meets.
+TEST_F(SchedulerTest, FolderThatCannotBeMadeIsTheReasonGiven) {
+  std::filesystem::create_symlink(folder_.path() / "nowhere", folder_.path() / "data");
+  auto scheduler = Scheduler::load(folder_.path() / "data" / "app" / "reminders.json");
+  auto taken = set_reminders(*scheduler, {reminder("a", kAtNine)}, kNine);
+  ASSERT_TRUE(taken) << taken.error().message;
+  ASSERT_FALSE(taken.value());
+  EXPECT_EQ(taken.value().error().message,
+            (folder_.path() / "data" / "app" / "reminders.json").string() + ": File exists");
+}
+
 // 1000 reminders fired at midnight and can no longer fall due; one fired at nine can. The
 // file keeps the one, so a restart without a resend does not show it again.
 TEST_F(SchedulerTest, FileKeepsAKeyThatCanStillFallDueOverGreaterOldOnes) {
