@@ -68,13 +68,14 @@ Result<std::string> Scheduler::file_text(const std::vector<Reminder>& items,
 }
 
 Result<void> Scheduler::write_file(const std::string& text) const {
-  // A folder that cannot be made is the first reason: the write would only find it missing.
   std::error_code folder_error;
   if (path_.has_parent_path()) {
     std::filesystem::create_directories(path_.parent_path(), folder_error);
   }
-  if (folder_error) return Error{path_.string() + ": " + folder_error.message()};
-  return write_file_durably(path_, text);
+  Result<void> written = write_file_durably(path_, text);
+  // A folder that could not be made is the first reason: the write only found it missing.
+  if (!written && folder_error) return Error{path_.string() + ": " + folder_error.message()};
+  return written;
 }
 
 std::vector<Reminder> Scheduler::take_due(std::chrono::system_clock::time_point now) {
