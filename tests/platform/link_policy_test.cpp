@@ -107,10 +107,14 @@ TEST(LinkPolicy, RefusesEverythingThatCouldRunAProgramOrOpenAFile) {
       "https://:443/",
       "//example.com",
       // Hosts beyond ASCII that are no valid names: bytes that are not UTF-8, a joiner out of
-      // its context, right-to-left letters mixed with left-to-right ones in one label.
+      // its context, right-to-left letters mixed with left-to-right ones in one label, and
       "http://exa\xFFmple.com/",
       "https://a\u200Db.example/",
       "https://aא.example/",
+      // Full-width delimiters that the mapping turns into ASCII ones.
+      "https://a／b.example/",
+      "https://a＠b.example/",
+      "https://a：8080/",
       "https://example.com/\x7F",
       "mailto:",
       "tel:",
