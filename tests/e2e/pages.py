@@ -224,9 +224,10 @@ ALLOWED_ADDRESS = 'https://example.com/opened?from=e2e&q=^`" --new-window file:/
 ALLOWED_OPENED = "https://example.com/opened?from=e2e&q=%5E%60%22%20--new-window%20file:///etc"
 LINK_ADDRESS = "https://example.com/from-link?family=Roboto|Open+Sans&filter={x}"
 LINK_OPENED = "https://example.com/from-link?family=Roboto%7COpen+Sans&filter=%7Bx%7D"
-# Given by the page and as a link's address alike, the host leaves in its ASCII form.
-BEYOND_ASCII_ADDRESS = "https://b\u00fccher.example/"
-BEYOND_ASCII_OPENED = "https://xn--bcher-kva.example/"
+# Given by the page and as a link's address alike, the host leaves in its ASCII form; the sharp
+# s is kept, as web addresses keep it, not folded to "ss".
+BEYOND_ASCII_ADDRESS = "https://b\u00fccher.stra\u00dfe.example/"
+BEYOND_ASCII_OPENED = "https://xn--bcher-kva.xn--strae-oqa.example/"
 
 
 def open_suite():
