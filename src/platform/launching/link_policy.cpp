@@ -82,9 +82,9 @@ std::optional<std::string> with_ascii_host(std::string_view address) {
   const std::string_view host = address.substr(start, end - start);
   if (std::none_of(host.begin(), host.end(), is_beyond_ascii)) return written;
   auto ascii = idna_host_to_ascii(host);
+  if (!ascii) return std::nullopt;
   // The rules map a few characters to ASCII delimiters (a full-width "/" to "/"): what they
   // give must still read as that one host, not as a shorter host and a path.
-  if (!ascii) return std::nullopt;
   const auto alone = read_url("http://" + *ascii);
   if (!alone || alone->host != *ascii) return std::nullopt;
   return written.replace(start, host.size(), *ascii);
