@@ -102,11 +102,15 @@ std::vector<std::string> Scheduler::fired_keys() {
 }
 
 Result<void> Scheduler::write_file(const std::string& text) {
-  // A folder that cannot be made fails the write itself, which then says why.
-  std::error_code ignored;
-  if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ignored);
+  // The write is tried even when the folder could not be made (it may be there after all); when
+  // it fails, the folder's reason comes first, since the write only found the folder missing.
+  std::error_code folder_error;
+  if (path_.has_parent_path()) {
+    std::filesystem::create_directories(path_.parent_path(), folder_error);
+  }
   Result<void> written = write_file_durably(path_, text);
   write_pending_ = !written;
+  if (!written && folder_error) return Error{folder_error.message()};
   return written;
 }
 

@@ -259,12 +259,25 @@ ALLOWED_ADDRESS = 'https://example.com/opened?from=e2e&q=^`" --new-window file:/
 ALLOWED_OPENED = "https://example.com/opened?from=e2e&q=%5E%60%22%20--new-window%20file:///etc"
 LINK_ADDRESS = "https://example.com/from-link?family=Roboto|Open+Sans&filter={x}"
 LINK_OPENED = "https://example.com/from-link?family=Roboto%7COpen+Sans&filter=%7Bx%7D"
+# Given by the page and as a link's address alike, the host leaves in its ASCII form; the sharp
+# s is kept, as web addresses keep it, not folded to "ss".
+BEYOND_ASCII_ADDRESS = "https://b\u00fccher.stra\u00dfe.example/"
+BEYOND_ASCII_OPENED = "https://xn--bcher-kva.xn--strae-oqa.example/"
 
 
 def open_suite():
-    """plugin:shell|open with hostile addresses, one https address, and a link for a new window."""
+    """plugin:shell|open with hostile addresses, one https address, an address with a host beyond
+    ASCII and one too long to open, and links for a new window."""
     addresses = json.dumps(HOSTILE_ADDRESSES)
     app = _page("""
+function clickLink(href) {
+  const link = document.createElement('a');
+  link.href = href;
+  link.target = '_blank';
+  link.textContent = 'link';
+  document.body.appendChild(link);
+  link.click();
+}
 (async () => {
   const hostile = %s;
   const results = [];
@@ -273,27 +286,32 @@ def open_suite():
   }
   const withProgram = await settle(shell.shell.open('%s', '/bin/sh'));
   const allowed = await settle(shell.shell.open('%s'));
-  const link = document.createElement('a');
-  link.href = '%s';
-  link.target = '_blank';
-  link.textContent = 'link';
-  document.body.appendChild(link);
-  link.click();
+  const beyondAscii = await settle(shell.shell.open('%s'));
+  const tooLong = await settle(shell.shell.open('https://example.com/' + 'a'.repeat(1 << 20)));
+  clickLink('%s');
+  clickLink('%s');
   await sleep(500);
-  await report('open', {results, withProgram, allowed});
+  await report('open', {results, withProgram, allowed, beyondAscii, tooLong});
 })();
-""" % (addresses, ALLOWED_ADDRESS, ALLOWED_ADDRESS, LINK_ADDRESS))
+""" % (addresses, ALLOWED_ADDRESS, ALLOWED_ADDRESS, BEYOND_ASCII_ADDRESS, LINK_ADDRESS,
+       BEYOND_ASCII_ADDRESS))
     return {"/app": app}
 
 
 def profile_suite():
-    """What the web view kept of the application page from an earlier run, then new values."""
+    """What the web view kept of the application page from an earlier run, then new values, and
+    the application's folders as the page is told them."""
     app = _page("""
 (async () => {
   const kept = {stored: localStorage.getItem('e2e'), cookie: document.cookie};
   localStorage.setItem('e2e', 'kept');
   document.cookie = 'e2e=kept; max-age=86400';
-  await report('profile', kept);
+  const folders = {};
+  for (const directory of ['appData', 'appCache']) {
+    folders[directory] = await settle(
+        shell.invoke('plugin:path|resolve_directory', {directory, path: ''}));
+  }
+  await report('profile', Object.assign(kept, {folders}));
 })();
 """)
     return {"/app": app}

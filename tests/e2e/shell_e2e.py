@@ -5,6 +5,7 @@ the paths and the port come from the environment that CMake sets for each test."
 
 import json
 import os
+import pwd
 import signal
 import sys
 import time
@@ -25,6 +26,15 @@ IDENTIFIER = "in.vantorel.larkspan"
 
 def refusal(key):
     return "Command " + key + " not allowed by ACL"
+
+
+def folder_listing(folder):
+    """Every file and folder under `folder` with its change time; None when it does not exist."""
+    if not os.path.exists(folder):
+        return None
+    return sorted((os.path.relpath(os.path.join(top, name), folder),
+                   os.stat(os.path.join(top, name)).st_mtime_ns)
+                  for top, folders, files in os.walk(folder) for name in folders + files)
 
 
 def wait_until(predicate, limit_s, step_s=0.1):
@@ -217,27 +227,69 @@ class LinkOpener(ProgramTest):
             self.assertIn("rejected", outcome, address)
         self.assertIn("rejected", report["withProgram"])
         self.assertEqual(report["allowed"], {"resolved": None})
+        self.assertEqual(report["beyondAscii"], {"resolved": None})
+        self.assertRegex(report["tooLong"]["rejected"],
+                         r"^this address is too long to open: \d+ bytes, over the limit of \d+$")
+        expected = sorted([pages.ALLOWED_OPENED, pages.LINK_OPENED, pages.BEYOND_ASCII_OPENED,
+                           pages.BEYOND_ASCII_OPENED])
         self.assertTrue(wait_until(lambda: os.path.exists(log) and
-                                   len(open(log).read().splitlines()) >= 2, 10))
+                                   len(open(log).read().splitlines()) >= len(expected), 10))
         time.sleep(1)
         with open(log) as f:
-            self.assertEqual(sorted(f.read().splitlines()),
-                             sorted([pages.ALLOWED_OPENED, pages.LINK_OPENED]))
+            self.assertEqual(sorted(f.read().splitlines()), expected)
 
 
 class Profile(ProgramTest):
     suite = staticmethod(lambda port: pages.profile_suite())
 
+    def run_twice(self):
+        """The page's reports of two runs, each ended normally: what it found kept, then set,
+        and its folders."""
+        for run in range(2):
+            self.start()
+            self.server.report("profile", index=run)
+            time.sleep(1)
+            self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        return [self.server.report("profile", index=run) for run in range(2)]
+
     def test_the_application_page_keeps_its_storage_and_cookies_between_runs(self):
-        self.start()
-        self.assertEqual(self.server.report("profile"), {"name": "profile", "stored": None,
-                                                         "cookie": ""})
-        time.sleep(1)
-        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
-        self.start()
-        self.assertEqual(self.server.report("profile", index=1),
-                         {"name": "profile", "stored": "kept", "cookie": "e2e=kept"})
-        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        first, second = self.run_twice()
+        self.assertEqual((first["stored"], first["cookie"]), (None, ""))
+        self.assertEqual((second["stored"], second["cookie"]), ("kept", "e2e=kept"))
+        # Beside the shell's own files, where the page is told they are.
+        data = self.session.path("data", IDENTIFIER)
+        webview_data = os.path.join(data, "webview", "data")
+        self.assertTrue(os.listdir(os.path.join(webview_data, "localstorage")))
+        self.assertTrue(os.path.exists(os.path.join(webview_data, "cookies.sqlite")))
+        cache = os.path.join(data, "webview", "cache")
+        self.assertTrue(os.listdir(cache))
+        self.assertEqual(second["folders"], {"appData": {"resolved": data},
+                                             "appCache": {"resolved": cache}})
+
+    def assert_kept_in_memory_only(self, untouched):
+        """With no data folder the shell can resolve, the page's storage lives for one run and
+        nothing lands in the folders that WebKit's own defaults would take."""
+        del self.session.env["XDG_DATA_HOME"]
+        del self.session.env["XDG_CACHE_HOME"]
+        before = {folder: folder_listing(folder) for folder in untouched}
+        first, second = self.run_twice()
+        for folder in untouched:
+            self.assertEqual(folder_listing(folder), before[folder], folder)
+        self.assertEqual((second["stored"], second["cookie"]), (None, ""))
+        for directory in ("appData", "appCache"):
+            self.assertIn("rejected", second["folders"][directory], directory)
+
+    def test_a_relative_home_is_not_written_under_the_working_folder(self):
+        self.session.env["HOME"] = "relhome"
+        # The program runs in the session's home folder.
+        self.assert_kept_in_memory_only([self.session.path("home", "relhome")])
+
+    def test_without_home_nothing_is_written_in_the_account_home(self):
+        del self.session.env["HOME"]
+        account_home = pwd.getpwuid(os.getuid()).pw_dir
+        program = os.path.basename(PROGRAM)
+        self.assert_kept_in_memory_only([os.path.join(account_home, ".local", "share", program),
+                                         os.path.join(account_home, ".cache", program)])
 
 
 class WindowAndEnd(ProgramTest):

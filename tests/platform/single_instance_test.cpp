@@ -159,5 +159,19 @@ TEST(SingleInstanceFallbackFolder, IsUsedOnlyWhenNobodyElseMayEnterIt) {
   }
 }
 
+// A relative runtime folder would follow the working folder, so that two launches from two
+// folders would not meet: it counts as unset.
+TEST(SingleInstanceFallbackFolder, TakesTheRuntimeFolderOnlyWhenAbsolute) {
+  const testing::TempFolder temp;
+  const testing::ScopedEnvironment runtime("XDG_RUNTIME_DIR", "relative-runtime");
+  const testing::ScopedEnvironment tmpdir("TMPDIR", temp.path().string());
+  auto guard = make_single_instance_guard(
+      "in.vantorel.larkspan", [](const ShellHandle&, std::vector<std::string>, std::string) {});
+  ASSERT_TRUE(guard->setup(ShellHandle(std::make_shared<testing::InMemoryRuntime>())).ok());
+  EXPECT_TRUE(guard->holds_instance_lock());
+  EXPECT_TRUE(std::filesystem::exists(temp.path() / ("larkspan-" + std::to_string(::getuid())) /
+                                      "in.vantorel.larkspan-sic"));
+}
+
 }  // namespace
 }  // namespace larkspan

@@ -312,6 +312,17 @@ TEST_F(SchedulerTest, FailedWriteIsToldAndTheListStillFires) {
             (std::vector<std::string>{"a@2026-03-01T09:00:00Z"}));
 }
 
+// The data folder cannot be made (here a link to nowhere stands in its way, as a read-only
+// parent would): that is the reason given, not the missing folder the write then meets.
+TEST_F(SchedulerTest, FolderThatCannotBeMadeIsTheReasonGiven) {
+  std::filesystem::create_symlink(folder_.path() / "nowhere", folder_.path() / "data");
+  auto scheduler = Scheduler::load(folder_.path() / "data" / "app" / "reminders.json");
+  std::optional<ListFailure> failure = scheduler->set_reminders({reminder("a", kAtNine)}, kNine);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->kind, ListFailure::Kind::not_saved);
+  EXPECT_EQ(failure->reason, "File exists");
+}
+
 // 1000 reminders fired at midnight and can no longer fall due; one fired at nine can. The
 // file keeps the one, so a restart without a resend does not show it again.
 TEST_F(SchedulerTest, FileKeepsAKeyThatCanStillFallDueOverGreaterOldOnes) {

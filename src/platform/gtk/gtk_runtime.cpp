@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/gtk/ui_thread.h"
+#include "platform/gtk/web_view_folders.h"
 #include "platform/gtk/web_window.h"
 #include "platform/notices/gtk/notice_display.h"
 #include "platform/tray/gtk/tray_status_icon.h"
@@ -15,15 +16,16 @@ namespace larkspan {
 namespace {
 
 // The website data and cache of the web views, kept between runs under the application's
-// data folder; the web view's defaults when that folder cannot be resolved.
+// data folder. Without that folder every storage of the web view stays in memory: WebKit's own
+// defaults would follow HOME even where the shell does not, and write where it never looks.
 GObjectPtr<WebKitWebContext> make_web_context(const std::optional<std::string>& data_dir) {
-  if (!data_dir) return GObjectPtr<WebKitWebContext>(webkit_web_context_new());
-  std::string data = *data_dir + "/webview/data";
-  std::string cache = *data_dir + "/webview/cache";
+  if (!data_dir) return GObjectPtr<WebKitWebContext>(webkit_web_context_new_ephemeral());
+  const std::string data = web_view_data_folder(*data_dir);
+  const std::string cache = web_view_cache_folder(*data_dir);
   GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
   // Cookies are kept in memory unless given a file of their own.
-  std::string cookies = data + "/cookies.sqlite";
+  const std::string cookies = data + "/cookies.sqlite";
   webkit_cookie_manager_set_persistent_storage(
       webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.c_str(),
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);

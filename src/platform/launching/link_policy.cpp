@@ -1,12 +1,20 @@
 #include "platform/launching/link_policy.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "base/url.h"
+#include "platform/launching/idna_host.h"
 
 namespace larkspan {
 namespace {
 
 bool is_control(char c) {
   return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+bool is_beyond_ascii(char c) {
+  return static_cast<unsigned char>(c) >= 0x80;
 }
 
 bool is_hex_digit(char c) {
@@ -20,7 +28,7 @@ bool needs_encoding(std::string_view text, std::size_t at) {
     return at + 2 >= text.size() || !is_hex_digit(text[at + 1]) || !is_hex_digit(text[at + 2]);
   }
   constexpr std::string_view kNotInUri = " \"<>^`{|}";
-  return static_cast<unsigned char>(c) >= 0x80 || kNotInUri.find(c) != std::string_view::npos;
+  return is_beyond_ascii(c) || kNotInUri.find(c) != std::string_view::npos;
 }
 
 std::string percent_encoded(std::string_view text) {
@@ -50,22 +58,65 @@ bool written_plainly(std::string_view address) {
   return true;
 }
 
+// The address with a web host that has letters beyond ASCII written in its ASCII form, as a
+// link's address reaches the opener from the web view; nothing when that host is not a valid
+// name. The host follows "//" and a user's name up to its "@", and ends at a port, the path,
+// the query or the fragment.
+std::optional<std::string> with_ascii_host(std::string_view address) {
+  std::string written(address);
+  std::size_t start = 0;
+  if (address.starts_with("https://")) {
+    start = 8;
+  } else if (address.starts_with("http://")) {
+    start = 7;
+  } else {
+    return written;
+  }
+  std::size_t end = address.find_first_of("/?#", start);
+  if (end == std::string_view::npos) end = address.size();
+  if (const std::size_t at = address.substr(start, end - start).rfind('@');
+      at != std::string_view::npos) {
+    start += at + 1;
+  }
+  end = std::min(end, address.find(':', start));
+  const std::string_view host = address.substr(start, end - start);
+  if (std::none_of(host.begin(), host.end(), is_beyond_ascii)) return written;
+  auto ascii = idna_host_to_ascii(host);
+  if (!ascii) return std::nullopt;
+  // The rules map a few characters to ASCII delimiters (a full-width "/" to "/"): what they
+  // give must still read as that one host, not as a shorter host and a path.
+  const auto alone = read_url("http://" + *ascii);
+  if (!alone || alone->host != *ascii) return std::nullopt;
+  return written.replace(start, host.size(), *ascii);
+}
+
+Error too_long(std::size_t length) {
+  return Error{"this address is too long to open: " + std::to_string(length) +
+               " bytes, over the limit of " + std::to_string(kMaxOpenableAddressBytes)};
+}
+
 }  // namespace
 
-std::optional<std::string> openable_address(std::string_view address) {
-  if (!written_plainly(address)) return std::nullopt;
-  std::string encoded = percent_encoded(address);
+Result<std::string> openable_address(std::string_view address) {
+  const Error refused{"this address may not be opened"};
+  // Checked first as well, so that no work is spent on a text that cannot be opened anyway.
+  if (address.size() > kMaxOpenableAddressBytes) return too_long(address.size());
+  if (!written_plainly(address)) return refused;
+  auto with_host = with_ascii_host(address);
+  if (!with_host) return refused;
+  std::string encoded = percent_encoded(*with_host);
+  if (encoded.size() > kMaxOpenableAddressBytes) return too_long(encoded.size());
   // An encoded character in the host leaves a "%" there, which the reader refuses.
   const auto url = read_url(encoded);
   // The reader folds the scheme's case; the handler is only given one written in lower case.
-  if (!url || !encoded.starts_with(url->scheme)) return std::nullopt;
+  if (!url || !encoded.starts_with(url->scheme)) return refused;
   // The reader already refuses an http or https address without a host.
   if (url->scheme == "http" || url->scheme == "https") return encoded;
   if ((url->scheme == "mailto" || url->scheme == "tel") &&
       encoded.size() > url->scheme.size() + 1) {
     return encoded;
   }
-  return std::nullopt;
+  return refused;
 }
 
 }  // namespace larkspan

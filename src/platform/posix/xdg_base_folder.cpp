@@ -3,20 +3,17 @@
 #include <cstdlib>
 
 namespace larkspan {
-namespace {
 
-std::optional<std::filesystem::path> absolute_env(const char* variable) {
+std::optional<std::filesystem::path> absolute_folder_from_env(const char* variable) {
   const char* value = std::getenv(variable);
   if (value == nullptr || !std::filesystem::path(value).is_absolute()) return std::nullopt;
   return std::filesystem::path(value);
 }
 
-}  // namespace
-
 std::optional<std::filesystem::path> xdg_base_folder(const char* variable,
                                                      std::string_view under_home) {
-  if (auto folder = absolute_env(variable)) return folder;
-  if (auto home = absolute_env("HOME")) return *home / under_home;
+  if (auto folder = absolute_folder_from_env(variable)) return folder;
+  if (auto home = absolute_folder_from_env("HOME")) return *home / under_home;
   return std::nullopt;
 }
 

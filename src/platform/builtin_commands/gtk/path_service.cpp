@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "platform/builtin_commands/path_commands.h"
+#include "platform/gtk/web_view_folders.h"
 #include "platform/page_channel/command_args.h"
 
 namespace larkspan {
@@ -37,7 +38,7 @@ std::optional<std::string> PathService::directory(std::string_view name) const {
   if (name == "appCache") {
     auto data = (*handle_)->data_dir();
     if (!data) return std::nullopt;
-    return std::string(g_get_user_cache_dir()) + data->substr(data->rfind('/'));
+    return web_view_cache_folder(*data);
   }
   if (name == "home") return std::string(g_get_home_dir());
   if (name == "temp") return std::string(g_get_tmp_dir());

@@ -6,8 +6,8 @@
 
 namespace larkspan {
 
-// "plugin:path|...": path text operations and the application's folders by name ("appData",
-// "appCache", "home", "temp").
+// "plugin:path|...": path text operations and the application's folders by name: "appData"
+// (the shell's data folder), "appCache" (the web view's cache under it), "home", "temp".
 class PathService final : public ShellService {
  public:
   std::string_view name() const override { return "path"; }

@@ -7,9 +7,10 @@
 namespace larkspan {
 namespace {
 
-// "plugin:shell|open": hands a web or mail address, percent-encoded where a URI needs it, to the
+// "plugin:shell|open": hands a web or mail address, written as the link policy says, to the
 // desktop's default handler for its scheme, never to a shell. Local files, other schemes and a
-// chosen program are refused.
+// chosen program are refused. A link a page opens in a new window arrives here too, so both
+// roads follow one rule.
 class ExternalOpener final : public ShellService {
  public:
   std::string_view name() const override { return "shell"; }
@@ -21,12 +22,12 @@ class ExternalOpener final : public ShellService {
       call.reply(invalid_arg(command, "path"));
       return true;
     }
-    auto openable = openable_address(*address);
-    if ((with != nullptr && !with->is_null()) || !openable) {
+    if (with != nullptr && !with->is_null()) {
       call.reply(CommandReply::reject("this address may not be opened"));
-    } else {
-      call.reply(open(*openable));
+      return true;
     }
+    auto openable = openable_address(*address);
+    call.reply(openable ? open(openable.value()) : CommandReply::reject(openable.error().message));
     return true;
   }
 

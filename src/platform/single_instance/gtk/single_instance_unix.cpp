@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -27,6 +26,7 @@
 #include "platform/single_instance/posix/hand_over_sender.h"
 #include "platform/single_instance/single_instance.h"
 #include "platform/temp_folder.h"
+#include "platform/xdg_base_folder.h"
 
 namespace larkspan {
 namespace {
@@ -48,8 +48,7 @@ bool is_private_folder(const fs::path& folder) {
 }
 
 std::optional<fs::path> runtime_folder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && fs::path(runtime).is_absolute()) return fs::path(runtime);
+  if (auto runtime = absolute_folder_from_env("XDG_RUNTIME_DIR")) return runtime;
   fs::path folder = user_temp_folder() / ("larkspan-" + std::to_string(::getuid()));
   // The folder may be left from an earlier run, so whether it is fit is checked whatever the
   // creation gave.
