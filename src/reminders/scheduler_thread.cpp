@@ -24,7 +24,8 @@ void run_cycle(const ShellHandle& shell, Clock& clock) {
   std::vector<Reminder> due = registered_scheduler(shell)->take_due(now);
   if (due.empty()) return;
   for (Reminder& reminder : due) {
-    shell->show_notice(DesktopNotice{std::move(reminder.title), std::move(reminder.body)});
+    shell->show_notice(
+        DesktopNotice{std::move(reminder.title), std::move(reminder.body), NoticeSource::shell});
   }
   // Memory keeps the keys and the next write carries them, but a restart before then shows
   // these reminders again: worth a line on the error stream.
