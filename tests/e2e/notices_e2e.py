@@ -149,12 +149,14 @@ class NoticeTest(ProgramTest):
         return self.session.output()[1][-4000:]
 
     def assert_ends_cleanly(self, may_drop_page_notices=False):
-        """Ends with 0 and has written nothing, or only the one line that page notices were
-        dropped when a flood may outrun the server."""
+        """Ends with 0 and has written nothing, or only lines that page notices were dropped
+        when a flood may outrun the server: one for each run of drops, and a flood that the
+        server drains between two bursts makes two runs."""
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
         out, err = self.session.output()
-        allowed = [[], [_PAGE_DROP_LINE]] if may_drop_page_notices else [[]]
-        self.assertIn((out, err.splitlines()), [("", lines) for lines in allowed])
+        allowed = {_PAGE_DROP_LINE} if may_drop_page_notices else set()
+        self.assertEqual(out, "")
+        self.assertLessEqual(set(err.splitlines()), allowed, err)
 
 
 class StepsTest(NoticeTest):
