@@ -43,7 +43,8 @@ void run_cycle(const ShellHandle& shell, Clock& clock, WriteFailureReport& repor
   const auto now = clock.now_utc();
   std::vector<Reminder> due = registered_scheduler(shell)->take_due(now);
   for (Reminder& reminder : due) {
-    shell->show_notice(DesktopNotice{std::move(reminder.title), std::move(reminder.body)});
+    shell->show_notice(
+        DesktopNotice{std::move(reminder.title), std::move(reminder.body), NoticeSource::shell});
   }
   // A write that failed, here or for the page's list, is tried again at every cycle: memory
   // keeps the keys, but a restart before the file has them shows their reminders again.

@@ -39,10 +39,11 @@ void update_task(ShellHandle shell, const UpdateReady& on_ready) {
   auto& [release, package] = *fetched.value();
   const std::string version = release.version;
 
-  shell->show_notice(DesktopNotice{
-      "Update ready",
-      "Version " + version +
-          " will install when you choose \u201CRestart to update\u201D in the tray."});
+  shell->show_notice(
+      DesktopNotice{"Update ready",
+                    "Version " + version +
+                        " will install when you choose \u201CRestart to update\u201D in the tray.",
+                    NoticeSource::shell});
   // Registered before the update is reported ready, so that a choice of the tray item always
   // finds the package.
   shell.register_state(std::make_shared<PendingUpdate>(std::move(release), std::move(package)));

@@ -1,11 +1,13 @@
 """End-to-end tests of desktop notices: reminders and web notifications reach the session's
-notification server exactly as sent, once, also in a flood, without any server on the bus and
-past a server that stops answering."""
+notification server exactly as sent, once, also in a flood, without any server on the bus, past a
+server that stops answering, past texts too large for the bus, a server replaced by another and a
+session bus that goes away."""
 
 import datetime
 import json
 import os
 import signal
+import subprocess
 import sys
 import time
 import unittest
@@ -14,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import pages  # noqa: E402
 from desktop_e2e import SingleInstanceTest  # noqa: E402
+from desktop_session import _BUS_CONFIG, SYSTEM_PYTHON  # noqa: E402
 from shell_e2e import IDENTIFIER, ProgramTest, wait_until  # noqa: E402
 
 CAPABILITIES = ["reminders", "quick-add-shortcut", "updater", "sync-now"]
@@ -74,6 +77,39 @@ _MARKUP_PAGE = pages._page("""
 """ % (json.dumps(_MARKUP_TEXT), json.dumps(_MARKUP_TEXT)))
 
 
+# 3,000 reminders due at once.
+_DUE_AT_ONCE = 3000
+_DUE_AT_ONCE_PAGE = pages._page("""
+(async () => {
+  const at = new Date().toISOString();
+  const items = [];
+  for (let i = 0; i < %d; i++) {
+    items.push({id: 'due-' + i, at, title: 'due ' + i, body: 'due body ' + i, url: ''});
+  }
+  await report('sent', {set: await settle(shell.invoke('set_reminders', {items}), 20000)});
+})();
+""" % _DUE_AT_ONCE)
+# A page that hands over nothing.
+_QUIET_PAGE = pages._page("(async () => { await report('quiet', {}); })();")
+
+# Shows one web notification for each /go<n> the test serves, in turn: the n-th titled 'page n'
+# with the body the test serves at /go<n>, and reports what the call came to.
+_STEPS_PAGE = pages._page("""
+(async () => {
+  await report('loaded', {});
+  for (let n = 1; ; n++) {
+    let answer;
+    while (!(answer = await fetch('/go' + n)).ok) await sleep(100);
+    const spec = await answer.json();
+    const body = spec.repeat ? spec.text.repeat(spec.repeat) : spec.text;
+    const shown = await settle(
+        shell.notification.sendNotification({title: 'page ' + n, body}), 60000);
+    await report('step', {n, shown});
+  }
+})();
+""")
+
+
 def _peak_memory_kib(pid):
     with open("/proc/%d/status" % pid) as status:
         for line in status:
@@ -113,12 +149,250 @@ class NoticeTest(ProgramTest):
         return self.session.output()[1][-4000:]
 
     def assert_ends_cleanly(self, may_drop_page_notices=False):
-        """Ends with 0 and has written nothing, or only the one line that page notices were
-        dropped when a flood may outrun the server."""
+        """Ends with 0 and has written nothing, or only lines that page notices were dropped
+        when a flood may outrun the server: one for each run of drops, and a flood that the
+        server drains between two bursts makes two runs."""
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
         out, err = self.session.output()
-        allowed = [[], [_PAGE_DROP_LINE]] if may_drop_page_notices else [[]]
-        self.assertIn((out, err.splitlines()), [("", lines) for lines in allowed])
+        allowed = {_PAGE_DROP_LINE} if may_drop_page_notices else set()
+        self.assertEqual(out, "")
+        self.assertLessEqual(set(err.splitlines()), allowed, err)
+
+
+class StepsTest(NoticeTest):
+    """Drives _STEPS_PAGE: each step shows one web notification."""
+
+    suite = staticmethod(lambda port: {"/app": _STEPS_PAGE})
+
+    def start_steps(self):
+        self.start()
+        self.server.report("loaded")
+        self.steps = 0
+
+    def step(self, text, repeat=0, limit_s=60):
+        """Shows the next notice; returns its title once the page's call settled."""
+        self.steps += 1
+        self.server.pages["/go%d" % self.steps] = json.dumps({"text": text, "repeat": repeat})
+        settled = self.server.report("step", index=self.steps - 1, limit_s=limit_s)
+        self.assertEqual(settled, {"name": "step", "n": self.steps, "shown": {"resolved": None}})
+        return "page %d" % self.steps
+
+    def start_server(self, name, *options):
+        """A notification server of this test's own, logging to its own files."""
+        return _Server(self.session, name, *options)
+
+
+class _Server:
+    """notification_server.py under a name of its own, so that several can run in turn."""
+
+    def __init__(self, session, name, *options):
+        self._log = session.path(name + ".jsonl")
+        self._calls = session.path(name + ".calls")
+        ready = session.path(name + ".ready")
+        self.process = subprocess.Popen(
+            [SYSTEM_PYTHON, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                         "notification_server.py"),
+             "--log", self._log, "--ready-file", ready, "--capabilities-log", self._calls,
+             *options], env=session.env, stdout=subprocess.DEVNULL)
+        session.processes.append(self.process)
+        if not wait_until(lambda: os.path.exists(ready) or self.process.poll() is not None, 20) \
+                or not os.path.exists(ready):
+            raise RuntimeError("the notification server %s did not start" % name)
+
+    def notices(self):
+        if not os.path.exists(self._log):
+            return []
+        with open(self._log, encoding="utf-8") as log:
+            return [json.loads(line) for line in log if line.endswith("\n")]
+
+    def bodies(self):
+        return {n["summary"]: n["body"] for n in self.notices()}
+
+    def capability_calls(self):
+        if not os.path.exists(self._calls):
+            return 0
+        with open(self._calls, encoding="utf-8") as calls:
+            return len(calls.readlines())
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+
+_ESCAPED_MARKUP_TEXT = "Don&apos;t &lt;plan&gt; &amp; &quot;budget&quot;"
+
+
+class ServerCapabilities(StepsTest):
+    def wait_for_body(self, server, title, limit_s=30):
+        self.assertTrue(wait_until(lambda: title in server.bodies(), limit_s), self.errors())
+        return server.bodies()[title]
+
+    def test_a_server_that_never_answers_its_capabilities_does_not_hold_each_notice(self):
+        server = self.start_server("silent", "--unanswered-capabilities",
+                                   "--caps", "body,body-markup")
+        self.start_steps()
+        since = time.monotonic()
+        arrived = []
+        for _ in range(3):
+            title = self.step(_MARKUP_TEXT)
+            self.assertTrue(wait_until(lambda: title in server.bodies(), 120), self.errors())
+            arrived.append(time.monotonic() - since)
+        print("three notices arrived at %s s" % ", ".join("%.1f" % s for s in arrived),
+              file=sys.stderr)
+        # Unanswered, the server counts as one that reads plain text, and is asked once.
+        self.assertEqual(list(server.bodies().values()), [_MARKUP_TEXT] * 3)
+        self.assertEqual(server.capability_calls(), 1)
+        # Far below the bus's 25 s default for even one notice: only a hang fails this.
+        self.assertLess(arrived[-1], 20)
+        self.assert_ends_cleanly()
+
+    def test_a_server_that_takes_the_name_is_asked_again_in_both_directions(self):
+        plain = self.start_server("plain")
+        self.start_steps()
+        first = self.step(_MARKUP_TEXT)
+        self.assertEqual(self.wait_for_body(plain, first), _MARKUP_TEXT)
+        self.assertEqual(self.wait_for_body(plain, self.step(_MARKUP_TEXT)), _MARKUP_TEXT)
+
+        markup = self.start_server("markup", "--replace", "--caps", "body,body-markup")
+        self.assertEqual(self.wait_for_body(markup, self.step(_MARKUP_TEXT)),
+                         _ESCAPED_MARKUP_TEXT)
+        self.assertEqual(self.wait_for_body(markup, self.step(_MARKUP_TEXT)),
+                         _ESCAPED_MARKUP_TEXT)
+
+        plain_again = self.start_server("plain-again", "--replace")
+        self.assertEqual(self.wait_for_body(plain_again, self.step(_MARKUP_TEXT)), _MARKUP_TEXT)
+        # Each server was asked once, though each showed two notices or more.
+        self.assertEqual([server.capability_calls() for server in (plain, markup, plain_again)],
+                         [1, 1, 1])
+        self.assert_ends_cleanly()
+
+    def test_a_server_that_starts_after_a_notice_without_one_is_asked(self):
+        self.start_steps()
+        self.step(_MARKUP_TEXT)
+        markup = self.start_server("markup", "--caps", "body,body-markup")
+        self.assertEqual(self.wait_for_body(markup, self.step(_MARKUP_TEXT)),
+                         _ESCAPED_MARKUP_TEXT)
+        self.assertEqual(list(markup.bodies()), ["page 2"])
+        self.assert_ends_cleanly()
+
+    def test_an_empty_list_of_capabilities_is_an_answer(self):
+        server = self.start_server("bare", "--caps", "")
+        self.start_steps()
+        for _ in range(3):
+            title = self.step(_MARKUP_TEXT)
+            self.assertEqual(self.wait_for_body(server, title), _MARKUP_TEXT)
+        self.assertEqual(server.capability_calls(), 1)
+        self.assert_ends_cleanly()
+
+
+_CUT_LINE = ("larkspan: a notice's title and body pass 262144 bytes; it is shown cut to them")
+
+
+class OversizedNotices(StepsTest):
+    def shown_after_an_oversized_one(self, server, text, repeat, escaped_unit):
+        self.start_steps()
+        since = time.monotonic()
+        oversized = self.step(text, repeat, limit_s=120)
+        later = self.step("later")
+        self.assertTrue(wait_until(lambda: later in server.bodies(), 60), self.errors())
+        print("the oversized notice and a later one shown in %.1f s" %
+              (time.monotonic() - since), file=sys.stderr)
+        self.assertIsNone(self.program.poll())
+        body = server.bodies()[oversized]
+        # The start of the text, cut between two escapes, within the bound.
+        self.assertLessEqual(len((oversized + body).encode()), 262144)
+        self.assertGreater(len(body.encode()), 262144 - 64)
+        self.assertEqual(body, escaped_unit * (len(body) // len(escaped_unit)))
+        self.assertEqual(server.bodies()[later], "later")
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        self.assertEqual(self.session.output()[1].splitlines(), [_CUT_LINE])
+
+    def test_thirty_million_ampersands_to_a_markup_server(self):
+        server = self.start_server("markup", "--caps", "body,body-markup")
+        self.shown_after_an_oversized_one(server, "&", 30_000_000, "&amp;")
+
+    def test_forty_megabytes_of_plain_text(self):
+        server = self.start_server("plain")
+        self.shown_after_an_oversized_one(server, "x", 40_000_000, "x")
+
+
+class LostSessionBus(StepsTest):
+    """The session bus goes away and a new one comes up at the same address."""
+
+    def start_bus(self):
+        read_fd, write_fd = os.pipe()
+        bus = subprocess.Popen(
+            ["dbus-daemon", "--config-file=" + self.bus_config, "--nofork",
+             "--print-address=" + str(write_fd)], pass_fds=(write_fd,),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.session.processes.append(bus)
+        # The bus prints its address once it listens.
+        with os.fdopen(read_fd) as address:
+            self.assertTrue(address.readline().startswith(
+                self.session.env["DBUS_SESSION_BUS_ADDRESS"]))
+        return bus
+
+    def test_notices_are_shown_again_on_a_new_bus_and_the_program_runs_on(self):
+        socket = self.session.path("fixed-bus")
+        self.bus_config = self.session.path("fixed-bus.conf")
+        with open(self.bus_config, "w") as f:
+            f.write(_BUS_CONFIG.replace("unix:dir={dir}", "unix:path=" + socket))
+        self.session.env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + socket
+        bus = self.start_bus()
+        first_server = self.start_server("first")
+        self.start_steps()
+        before = self.step("before")
+        self.assertTrue(wait_until(lambda: before in first_server.bodies(), 30), self.errors())
+
+        first_server.stop()
+        bus.terminate()
+        bus.wait(10)
+        lost = self.step("while the bus is away")
+        time.sleep(2)
+        self.assertIsNone(self.program.poll(), "the program ended with the bus")
+
+        self.start_bus()
+        second_server = self.start_server("second")
+        after = self.step("after")
+        self.assertTrue(wait_until(lambda: after in second_server.bodies(), 30), self.errors())
+        self.assertNotIn(lost, second_server.bodies())
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        self.assertEqual(self.session.output()[1].splitlines(), [
+            "larkspan: the session bus connection was lost; notices are shown again once a new "
+            "one is made"])
+
+
+class ReminderFlood(NoticeTest):
+    def test_reminders_due_at_once_are_each_shown_once_and_not_again_after_a_restart(self):
+        notices = self.session.start_notification_server()
+        self.server.pages["/app"] = _DUE_AT_ONCE_PAGE
+        self.start()
+        self.assertEqual(self.server.report("sent", limit_s=60)["set"], {"resolved": None})
+        due = {"due %d" % i for i in range(_DUE_AT_ONCE)}
+
+        def shown():
+            return [n["summary"] for n in notices.notices()]
+
+        # The next scheduler cycle finds them all due.
+        self.assertTrue(wait_until(lambda: shown(), 30), self.errors())
+        since = time.monotonic()
+        everything = wait_until(lambda: due <= set(shown()), 120)
+        print("%d of %d reminders shown, the last %.1f s after the first" %
+              (len(due & set(shown())), _DUE_AT_ONCE, time.monotonic() - since),
+              file=sys.stderr)
+        self.assertTrue(everything, self.errors())
+        time.sleep(1)
+        self.assertEqual(sorted(shown()), sorted(due))
+        self.assert_ends_cleanly()
+
+        # A start whose page hands over nothing: the file's keys keep each reminder shown.
+        self.server.pages["/app"] = _QUIET_PAGE
+        self.start()
+        self.server.report("quiet")
+        time.sleep(17)
+        self.assertEqual(sorted(shown()), sorted(due))
+        self.assert_ends_cleanly()
 
 
 class NoticeFlood(NoticeTest):

@@ -5,7 +5,10 @@ Owns org.freedesktop.Notifications, advertises the capabilities given (by defaul
 and appends every Notify call, as it arrives, to the log file as one JSON line: {"app_name",
 "replaces_id", "app_icon", "summary", "body", "actions", "hints", "expire_timeout"}, hints reduced
 to plain values. Writes the ready file once the name is owned. With --stalled it takes calls but
-answers none until SIGUSR1, then answers those held, in order, and every later one at once.
+answers none until SIGUSR1, then answers those held, in order, and every later one at once. With
+--unanswered-capabilities it answers every call but GetCapabilities, which it never answers.
+The name is owned so that another server may take it, and with --replace this one takes it
+from the server that owns it. Each GetCapabilities call adds one line to --capabilities-log.
 Runs until it is stopped by SIGTERM."""
 
 import argparse
@@ -44,16 +47,21 @@ def main():
     parser.add_argument("--ready-file", required=True)
     parser.add_argument("--caps", default="body", help="capabilities, separated by commas")
     parser.add_argument("--stalled", action="store_true")
+    parser.add_argument("--unanswered-capabilities", action="store_true")
+    parser.add_argument("--replace", action="store_true")
+    parser.add_argument("--capabilities-log")
     args = parser.parse_args()
 
     loop = GLib.MainLoop()
     log = open(args.log, "a", encoding="utf-8")
     last_id = [0]
     held = [] if args.stalled else None
+    never_answered = []
 
     def answer(method, invocation):
         if method == "GetCapabilities":
-            invocation.return_value(GLib.Variant("(as)", (args.caps.split(","),)))
+            caps = args.caps.split(",") if args.caps else []
+            invocation.return_value(GLib.Variant("(as)", (caps,)))
         elif method == "GetServerInformation":
             invocation.return_value(GLib.Variant("(ssss)", ("e2e", "larkspan", "1", "1.2")))
         elif method == "CloseNotification":
@@ -63,6 +71,12 @@ def main():
             invocation.return_value(GLib.Variant("(u)", (last_id[0],)))
 
     def on_call(connection, sender, path, interface, method, parameters, invocation):
+        if method == "GetCapabilities" and args.capabilities_log:
+            with open(args.capabilities_log, "a", encoding="utf-8") as calls:
+                calls.write("GetCapabilities\n")
+        if method == "GetCapabilities" and args.unanswered_capabilities:
+            never_answered.append(invocation)
+            return
         if method == "Notify":
             (app_name, replaces_id, app_icon, summary, body, actions, hints,
              expire_timeout) = parameters.unpack()
@@ -91,8 +105,11 @@ def main():
     connection = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     node = Gio.DBusNodeInfo.new_for_xml(_INTERFACE)
     connection.register_object("/org/freedesktop/Notifications", node.interfaces[0], on_call)
-    Gio.bus_own_name_on_connection(connection, "org.freedesktop.Notifications",
-                                   Gio.BusNameOwnerFlags.NONE, on_name_acquired, None)
+    flags = Gio.BusNameOwnerFlags.ALLOW_REPLACEMENT
+    if args.replace:
+        flags |= Gio.BusNameOwnerFlags.REPLACE
+    Gio.bus_own_name_on_connection(connection, "org.freedesktop.Notifications", flags,
+                                   on_name_acquired, None)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGTERM, loop.quit)
     GLib.unix_signal_add(GLib.PRIORITY_DEFAULT, signal.SIGUSR1, recover)
     loop.run()

@@ -55,21 +55,26 @@ TEST(NoticeQueue, APageFloodDropsTheOldestPageNoticesAndNeverAReminder) {
   EXPECT_EQ(drain(queue), expected_titles);
 }
 
-TEST(NoticeQueue, ReminderBeyondItsOwnLimitDropsTheOldestReminderNotAPageNotice) {
+TEST(NoticeQueue, TheShellsOwnNoticesAreNeverDroppedWhateverTheirNumberOrSize) {
   NoticeQueue queue;
   push_many(queue, NoticeSource::page, "page ", 2);
-  const auto outcomes = push_many(queue, NoticeSource::shell, "due ", kWaitingShellNoticeLimit + 1);
-  EXPECT_EQ(outcomes.back(), PushOutcome::dropped_first);
+  constexpr std::size_t kDue = 10000;
+  const auto outcomes = push_many(queue, NoticeSource::shell, "due ", kDue);
+  EXPECT_EQ(outcomes, std::vector<PushOutcome>(kDue, PushOutcome::kept_all));
+  const std::string large(kWaitingPageNoticeBytes, 'x');
+  EXPECT_EQ(queue.push({"large", large, NoticeSource::shell}), PushOutcome::kept_all);
+  EXPECT_EQ(queue.push({"large again", large, NoticeSource::shell}), PushOutcome::kept_all);
 
-  auto expected_titles = titles("due ", 1, kWaitingShellNoticeLimit + 1);
-  for (const auto& title : titles("page ", 0, 2)) expected_titles.push_back(title);
+  auto expected_titles = titles("due ", 0, kDue);
+  expected_titles.insert(expected_titles.end(), {"large", "large again", "page 0", "page 1"});
   EXPECT_EQ(drain(queue), expected_titles);
 }
 
 TEST(NoticeQueue, LargePageNoticesAreBoundedByTheirBytes) {
   NoticeQueue queue;
-  // With its title, a quarter of the budget less a little: four fit, a fifth does not.
-  const std::string quarter(kWaitingPageNoticeBytes / 4 - 16, 'x');
+  // With its title ("page N"), a quarter of the budget exactly: four fill it, a fifth does not
+  // fit.
+  const std::string quarter(kWaitingPageNoticeBytes / 4 - 6, 'x');
   queue.push({"reminder", quarter, NoticeSource::shell});
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(queue.push({"page " + std::to_string(i), quarter, NoticeSource::page}),
@@ -81,20 +86,25 @@ TEST(NoticeQueue, LargePageNoticesAreBoundedByTheirBytes) {
             PushOutcome::dropped_again);
   EXPECT_EQ(drain(queue), (std::vector<std::string>{"reminder", "huge"}));
   // Taking notices out gives their bytes back.
-  for (int i = 0; i < 4; ++i)
-    queue.push({"again " + std::to_string(i), quarter, NoticeSource::page});
-  EXPECT_EQ(drain(queue), titles("again ", 0, 4));
+  for (int i = 0; i < 4; ++i) {
+    queue.push({"page " + std::to_string(i), quarter, NoticeSource::page});
+  }
+  EXPECT_EQ(drain(queue), titles("page ", 0, 4));
 }
 
-TEST(NoticeQueue, ARunOfDropsIsFirstAgainOnlyAfterTheQueueRanEmpty) {
+TEST(NoticeQueue, ARunOfDropsEndsOnlyWhenThePageNoticesRanOut) {
   NoticeQueue queue;
   push_many(queue, NoticeSource::page, "page ", kWaitingPageNoticeLimit);
   EXPECT_EQ(queue.push({"one more", "", NoticeSource::page}), PushOutcome::dropped_first);
-  // Taking some out does not end the run while others still wait.
+  // Taking some out does not end the run while others still wait, nor does the shell's own
+  // notices running out.
   queue.pop();
+  queue.push({"reminder", "", NoticeSource::shell});
+  EXPECT_EQ(queue.pop()->title, "reminder");
   queue.push({"refill", "", NoticeSource::page});
   EXPECT_EQ(queue.push({"and another", "", NoticeSource::page}), PushOutcome::dropped_again);
 
+  // Once the page notices ran out, the next drop begins a new run.
   drain(queue);
   push_many(queue, NoticeSource::page, "again ", kWaitingPageNoticeLimit);
   EXPECT_EQ(queue.push({"over", "", NoticeSource::page}), PushOutcome::dropped_first);

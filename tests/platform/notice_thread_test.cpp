@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -42,7 +43,7 @@ TEST(NoticeThread, NoticesShownFromManyThreadsAreDisplayedOnOneOtherThreadInOrde
   for (int c = 0; c < kCallers; ++c) {
     callers.emplace_back([&notices, c] {
       for (int i = 0; i < kEach; ++i) {
-        notices.show({std::to_string(c) + ":" + std::to_string(i), ""});
+        notices.show({std::to_string(c) + ":" + std::to_string(i), "", NoticeSource::shell});
       }
     });
   }
@@ -82,10 +83,10 @@ class StuckDisplay : public testing::Test {
 };
 
 TEST_F(StuckDisplay, ShowingNeverWaitsForTheDisplay) {
-  notices.show({"first", ""});
+  notices.show({"first", "", NoticeSource::page});
   ASSERT_TRUE(log.wait_for_count(1));
   // The display is stuck in the first notice; these only queue, and the caller goes on.
-  for (int i = 0; i < 10; ++i) notices.show({"queued", ""});
+  for (int i = 0; i < 10; ++i) notices.show({"queued", "", NoticeSource::page});
   {
     std::lock_guard lock(log.mutex);
     EXPECT_EQ(log.titles.size(), 1u);
@@ -102,7 +103,7 @@ TEST_F(StuckDisplay, AReminderPassesAPageFloodThatIsCutToItsBound) {
   for (std::size_t i = 0; i < kFlood; ++i) {
     notices.show({"page " + std::to_string(i), "", NoticeSource::page});
   }
-  notices.show({"reminder", ""});
+  notices.show({"reminder", "", NoticeSource::shell});
   const std::string errors = testing::internal::GetCapturedStderr();
   release();
 
@@ -118,6 +119,25 @@ TEST_F(StuckDisplay, AReminderPassesAPageFloodThatIsCutToItsBound) {
   EXPECT_NE(errors.find("page notices are dropped"), std::string::npos) << errors;
 }
 
+TEST(NoticeThread, DestroyedBehindAStalledDisplayItShowsNoWaitingNotice) {
+  DisplayLog log;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  auto notices = std::make_unique<NoticeThread>([&](const DesktopNotice& notice) {
+    log.record(notice);
+    released.wait();
+  });
+  notices->show({"stalled", "", NoticeSource::page});
+  ASSERT_TRUE(log.wait_for_count(1));
+  notices->show({"waiting", "", NoticeSource::shell});
+  std::thread destroyer([&] { notices.reset(); });
+  // The stop is asked for while the display stalls, then the display returns.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  release.set_value();
+  destroyer.join();
+  EXPECT_EQ(log.titles, std::vector<std::string>{"stalled"});
+}
+
 TEST(NoticeThread, DestroyedAtOnceAfterItStartsItStillStops) {
   // A stop that comes before the thread's loop runs must not be lost: a lost one hangs here.
   for (int i = 0; i < 2000; ++i) {
@@ -126,7 +146,7 @@ TEST(NoticeThread, DestroyedAtOnceAfterItStartsItStillStops) {
   // And with a notice on its way.
   for (int i = 0; i < 500; ++i) {
     NoticeThread notices([](const DesktopNotice&) {});
-    notices.show({"soon gone", ""});
+    notices.show({"soon gone", "", NoticeSource::shell});
   }
 }
 

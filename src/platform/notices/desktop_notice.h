@@ -13,7 +13,10 @@ enum class NoticeSource { shell, page };
 struct DesktopNotice {
   std::string title;
   std::string body;
-  NoticeSource source = NoticeSource::shell;
+  // No default: every creator names its source, since a page notice taken for the shell's would
+  // pass the reminders and escape the page notices' bounds. Leaving it out of an initializer
+  // fails the build (missing field initializers are errors).
+  NoticeSource source;
 };
 
 }  // namespace larkspan

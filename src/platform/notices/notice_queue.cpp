@@ -12,39 +12,47 @@ std::size_t text_bytes(const DesktopNotice& notice) {
 }  // namespace
 
 PushOutcome NoticeQueue::push(DesktopNotice notice) {
-  const bool from_page = notice.source == NoticeSource::page;
-  auto& waiting = from_page ? page_ : shell_;
-  const std::size_t limit = from_page ? kWaitingPageNoticeLimit : kWaitingShellNoticeLimit;
+  if (notice.source == NoticeSource::shell) {
+    shell_.push_back(std::move(notice));
+    return PushOutcome::kept_all;
+  }
   const std::size_t bytes = text_bytes(notice);
   bool dropped = false;
-  while (!waiting.empty() && (waiting.size() >= limit ||
-                              (from_page && page_bytes_ + bytes > kWaitingPageNoticeBytes))) {
-    drop_oldest(waiting);
+  while (!page_.empty() && page_over_bounds(bytes)) {
+    drop_oldest_page_notice();
     dropped = true;
   }
-  if (from_page) page_bytes_ += bytes;
-  waiting.push_back(std::move(notice));
+  page_bytes_ += bytes;
+  page_.push_back(std::move(notice));
   if (!dropped) return PushOutcome::kept_all;
-  const PushOutcome outcome = dropping_ ? PushOutcome::dropped_again : PushOutcome::dropped_first;
-  dropping_ = true;
+  const PushOutcome outcome =
+      dropping_pages_ ? PushOutcome::dropped_again : PushOutcome::dropped_first;
+  dropping_pages_ = true;
   return outcome;
 }
 
 std::optional<DesktopNotice> NoticeQueue::pop() {
-  auto& from = shell_.empty() ? page_ : shell_;
   std::optional<DesktopNotice> next;
-  if (!from.empty()) {
-    next = std::move(from.front());
-    from.pop_front();
-    if (next->source == NoticeSource::page) page_bytes_ -= text_bytes(*next);
+  if (!shell_.empty()) {
+    next = std::move(shell_.front());
+    shell_.pop_front();
+  } else if (!page_.empty()) {
+    next = std::move(page_.front());
+    page_.pop_front();
+    page_bytes_ -= text_bytes(*next);
+    if (page_.empty()) dropping_pages_ = false;
   }
-  if (shell_.empty() && page_.empty()) dropping_ = false;
   return next;
 }
 
-void NoticeQueue::drop_oldest(std::deque<DesktopNotice>& waiting) {
-  if (waiting.front().source == NoticeSource::page) page_bytes_ -= text_bytes(waiting.front());
-  waiting.pop_front();
+bool NoticeQueue::page_over_bounds(std::size_t incoming_bytes) const {
+  return page_.size() >= kWaitingPageNoticeLimit ||
+         page_bytes_ + incoming_bytes > kWaitingPageNoticeBytes;
+}
+
+void NoticeQueue::drop_oldest_page_notice() {
+  page_bytes_ -= text_bytes(page_.front());
+  page_.pop_front();
 }
 
 }  // namespace larkspan

@@ -16,25 +16,23 @@ inline constexpr std::size_t kWaitingPageNoticeLimit = 64;
 // A page message may be tens of MiB, so the waiting page notices' texts are bounded in bytes as
 // well. One notice over the budget still waits, alone.
 inline constexpr std::size_t kWaitingPageNoticeBytes = std::size_t{16} << 20;
-// The shell's own notices that may wait. Their number is bounded by the reminder list, which
-// is already held in memory; the bound only keeps lists replaced again and again from growing
-// the queue without end, and is large enough for a long list that falls due in one cycle.
-inline constexpr std::size_t kWaitingShellNoticeLimit = 1000;
 
 // What a push cost.
 enum class PushOutcome {
   kept_all,
-  // The oldest waiting notice of the pushed notice's source made room, the first such drop
-  // since the queue last ran empty.
+  // The oldest waiting page notice made room, the first such drop since the page notices last
+  // ran out.
   dropped_first,
   // Another drop in the same run of drops.
   dropped_again,
 };
 
 // The notices waiting for display. The shell's own are taken before any page notice; notices
-// of one source keep their order. When a source's notices reach their limit the oldest of that
-// source is dropped (for page notices also when their texts pass kWaitingPageNoticeBytes), so a
-// page's notices never push out a reminder.
+// of one source keep their order. The shell's own are never dropped: each stands for a reminder
+// already recorded as shown, or the one update notice, and their number is bounded by the
+// reminder list, which the reminders file's size limit bounds. When the page notices reach
+// kWaitingPageNoticeLimit, or their texts kWaitingPageNoticeBytes, the oldest page notice is
+// dropped.
 class NoticeQueue {
  public:
   PushOutcome push(DesktopNotice notice);
@@ -42,12 +40,13 @@ class NoticeQueue {
   std::optional<DesktopNotice> pop();
 
  private:
-  void drop_oldest(std::deque<DesktopNotice>& waiting);
+  bool page_over_bounds(std::size_t incoming_bytes) const;
+  void drop_oldest_page_notice();
 
   std::deque<DesktopNotice> shell_;
   std::deque<DesktopNotice> page_;
   std::size_t page_bytes_ = 0;
-  bool dropping_ = false;
+  bool dropping_pages_ = false;
 };
 
 }  // namespace larkspan

@@ -33,13 +33,11 @@ gboolean quit_loop(gpointer loop) {
   return G_SOURCE_CONTINUE;
 }
 
-void report_drop(NoticeSource source) {
-  std::fputs(source == NoticeSource::page
-                 ? "larkspan: the desktop's notification server is not keeping up; the oldest "
-                   "waiting page notices are dropped\n"
-                 : "larkspan: the desktop's notification server is not keeping up; the oldest "
-                   "waiting reminders are dropped\n",
-             stderr);
+void report_page_notices_dropped() {
+  std::fputs(
+      "larkspan: the desktop's notification server is not keeping up; the oldest waiting page "
+      "notices are dropped\n",
+      stderr);
 }
 
 }  // namespace
@@ -63,13 +61,12 @@ NoticeThread::~NoticeThread() {
 }
 
 void NoticeThread::show(DesktopNotice notice) {
-  const NoticeSource source = notice.source;
   PushOutcome outcome = PushOutcome::kept_all;
   {
     std::lock_guard lock(mutex_);
     outcome = waiting_.push(std::move(notice));
   }
-  if (outcome == PushOutcome::dropped_first) report_drop(source);
+  if (outcome == PushOutcome::dropped_first) report_page_notices_dropped();
   wake(display_source_.get());
 }
 

@@ -15,10 +15,11 @@ namespace larkspan {
 // The one thread on which desktop notices are displayed. The notification library is not
 // thread-safe, and its bus proxy reports back on the main context of the thread that made it,
 // so this thread runs a main context of its own and every call into the library happens here.
-// Showing queues the notice and returns at once; the queue is bounded (see NoticeQueue), so a
-// server that answers slowly or never costs dropped page notices, not memory, and the shell's
-// own notices are displayed first. Notices still queued when the thread is destroyed are
-// dropped; destroying waits for a display under way.
+// Showing queues the notice and returns at once; the page notices that may wait are bounded
+// (see NoticeQueue), so a server that answers slowly or never costs dropped page notices, not
+// memory, while the shell's own notices are never dropped and are displayed first. Notices
+// still queued when the thread is destroyed are dropped; destroying waits for a display under
+// way.
 class NoticeThread {
  public:
   using Display = std::function<void(const DesktopNotice&)>;
