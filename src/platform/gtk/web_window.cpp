@@ -153,8 +153,19 @@ Result<void> WebWindow::hide() {
     int x = 0;
     int y = 0;
     gtk_window_get_position(window_, &x, &y);
+    bool was_shown = gtk_widget_get_visible(GTK_WIDGET(window_)) != 0;
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+    bool fullscreen = gdk != nullptr && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN);
     gtk_widget_hide(GTK_WIDGET(window_));
     gtk_window_move(window_, x, y);
+    // GTK shows a window again maximized if it was, but full screen only if it was made so
+    // through GTK itself: ask for the state the user left it in.
+    if (!was_shown) return;
+    if (fullscreen) {
+      gtk_window_fullscreen(window_);
+    } else {
+      gtk_window_unfullscreen(window_);
+    }
   });
 }
 
