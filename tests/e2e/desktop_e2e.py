@@ -546,8 +546,11 @@ class UnderAWindowManager(WindowStateFile, TrayHost):
         self.assertEqual(self.stop_with(signal.SIGTERM), 0)
         return self.saved_record()
 
-    def normal_place(self, record):
-        return tuple(record[key] for key in ("width", "height", "x", "y"))
+    def returns_to(self, record):
+        """The size and place the record's window returns to when it leaves its state: a
+        maximized one is restored at its previous place."""
+        place = ("prev_x", "prev_y") if record["maximized"] else ("x", "y")
+        return tuple(record[key] for key in ("width", "height") + place)
 
     def test_a_maximized_window_keeps_its_normal_size_and_place_over_restarts(self):
         main = self.start_shown()
@@ -555,8 +558,8 @@ class UnderAWindowManager(WindowStateFile, TrayHost):
         self.change_states(main, _MAXIMIZED)
         self.close(main)
         saved = self.quit()
-        self.assertEqual(self.normal_place(saved), (900, 700, 200, 150))
-        self.assertEqual((saved["prev_x"], saved["prev_y"]), (200, 150))
+        self.assertTrue(saved["maximized"])
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
 
         # Restored maximized: shown where it was, then maximized there and moved by the window
         # manager. Ended as it came.
@@ -564,14 +567,13 @@ class UnderAWindowManager(WindowStateFile, TrayHost):
         time.sleep(1)
         saved = self.quit()
         self.assertTrue(saved["maximized"])
-        self.assertEqual((saved["width"], saved["height"]), (900, 700))
-        self.assertEqual((saved["prev_x"], saved["prev_y"]), (200, 150))
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
 
         main = self.start_shown(*_MAXIMIZED)
         self.change_states(main, _MAXIMIZED, add=False)
         self.assertEqual(self.geometry_when_settled(main, normal), normal)
         saved = self.quit()
-        self.assertEqual(self.normal_place(saved), (900, 700, 200, 150))
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
         self.assertFalse(saved["maximized"])
 
 
@@ -589,7 +591,7 @@ class WindowStateUnderAWindowManager(UnderAWindowManager, ProgramTest):
                 self.close(main)
                 saved = self.quit()
                 self.assertEqual((saved[member], saved["visible"]), (True, False))
-                self.assertEqual(self.normal_place(saved), (900, 700, 200, 150))
+                self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
 
                 self.start_shown(*states)
                 self.assertTrue(self.quit()[member])
@@ -601,13 +603,13 @@ class WindowStateUnderAWindowManager(UnderAWindowManager, ProgramTest):
         self.change_states(main, _FULLSCREEN)
         self.close(main)
         saved = self.quit()
-        self.assertEqual(self.normal_place(saved), (900, 700, 200, 150))
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
 
         main = self.start_shown(*_FULLSCREEN)
         self.change_states(main, _FULLSCREEN, add=False)
         self.assertEqual(self.geometry_when_settled(main, normal), normal)
         saved = self.quit()
-        self.assertEqual(self.normal_place(saved), (900, 700, 200, 150))
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
         self.assertFalse(saved["fullscreen"])
 
     def test_the_pages_hide_keeps_the_states_the_user_last_saw(self):
@@ -618,7 +620,7 @@ class WindowStateUnderAWindowManager(UnderAWindowManager, ProgramTest):
             self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
             saved = self.quit()
             self.assertEqual((saved["maximized"], saved["visible"]), (True, False))
-            self.assertEqual(self.normal_place(saved), (900, 700, 200, 150))
+            self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
 
         with self.subTest("closed maximized, shown, unmaximized, hidden by the page"):
             self.save_state(width=900, height=700, x=200, y=150)
@@ -633,7 +635,7 @@ class WindowStateUnderAWindowManager(UnderAWindowManager, ProgramTest):
             self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
             saved = self.quit()
             self.assertEqual((saved["maximized"], saved["visible"]), (False, False))
-            self.assertEqual(self.normal_place(saved), (900, 700, 200, 150))
+            self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
 
     def test_a_full_screen_window_comes_back_full_screen_however_it_is_shown(self):
         self.start_tray_host()
@@ -661,7 +663,7 @@ class WindowStateUnderAWindowManager(UnderAWindowManager, ProgramTest):
                                  (0, 0, 1600, 1000))
         saved = self.quit()
         self.assertEqual((saved["fullscreen"], saved["visible"]), (True, True))
-        self.assertEqual(self.normal_place(saved), (900, 700, 200, 150))
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
 
 
 class WindowStateUnderIcewm(UnderAWindowManager, ProgramTest):

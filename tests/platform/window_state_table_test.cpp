@@ -94,6 +94,10 @@ struct RestoreCase {
   Calls calls;
 };
 
+void PrintTo(const RestoreCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
 class Restore : public ::testing::TestWithParam<RestoreCase> {};
 
 TEST_P(Restore, AppliesTheRecordInOrder) {
@@ -218,6 +222,10 @@ struct RecordingCase {
   std::vector<Step> steps;
   WindowRecord saved;
 };
+
+void PrintTo(const RecordingCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class Recording : public ::testing::TestWithParam<RecordingCase> {};
 
