@@ -667,9 +667,25 @@ class WindowStateUnderAWindowManager(UnderAWindowManager, ProgramTest):
 
 
 class WindowStateUnderIcewm(UnderAWindowManager, ProgramTest):
-    """Under icewm, which gives a window its new geometry before its maximized state."""
+    """Under icewm, which gives a window its new geometry before its maximized state, and keeps
+    no other geometry for a window mapped maximized or full screen."""
 
     window_manager = "icewm"
+
+    def test_a_window_hidden_in_a_state_and_shown_again_leaves_it_for_its_normal_size(self):
+        main = self.start_shown()
+        normal = self.session.window_geometry(main)
+        for name, states in [("maximized", _MAXIMIZED), ("fullscreen", _FULLSCREEN)]:
+            with self.subTest(name):
+                self.change_states(main, states)
+                self.close(main)
+                self.page_does("show")
+                self.assertTrue(wait_until(lambda: self.visible_main() == [main], 10))
+                self.assertTrue(wait_until(lambda: self.states(main) >= set(states), 10))
+                self.change_states(main, states, add=False)
+                self.assertEqual(self.geometry_when_settled(main, normal), normal)
+        saved = self.quit()
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
 
 
 if __name__ == "__main__":
