@@ -466,42 +466,227 @@ class WindowPlacement(ProgramTest, TrayHost, WindowStateFile):
 
 
 
-class WindowStateUnderAWindowManager(ProgramTest, WindowStateFile):
-    """Under openbox, which withdraws a hidden window and forgets its states."""
+_MAXIMIZED = ("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ")
+_FULLSCREEN = ("_NET_WM_STATE_FULLSCREEN",)
 
-    suite = staticmethod(pages.main_suite)
+# Runs each window command the test serves in /steps, in order, and reports each one done.
+_WINDOW_STEPS_PAGE = pages._page("""
+(async () => {
+  let done = 0;
+  for (;;) {
+    await sleep(100);
+    let steps;
+    try {
+      steps = await (await fetch('/steps')).json();
+    } catch (e) {
+      continue;
+    }
+    while (done < steps.length) {
+      const result = await settle(shell.invoke('plugin:window|' + steps[done], {label: 'main'}));
+      done += 1;
+      await report('step', {n: done, result});
+    }
+  }
+})();
+""")
+
+
+class UnderAWindowManager(WindowStateFile, TrayHost):
+    """A window manager, the window as it was placed (900x700 inside, at 200,150 outside) and
+    its states as a pager asks for them; mixed into a ProgramTest."""
+
+    window_manager = None
+    suite = staticmethod(lambda port: {"/app": _WINDOW_STEPS_PAGE})
+
+    def setUp(self):
+        super().setUp()
+        self.session.start_window_manager(self.window_manager)
+        self.save_state(width=900, height=700, x=200, y=150)
+        self.steps_done = 0
 
     def states(self, window):
         return set(x11_window.wm_states(self.session.display, window))
 
-    def test_a_window_closed_to_the_tray_comes_back_as_it_was(self):
-        self.session.start_window_manager()
-        cases = [
-            ("maximized", ("_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ")),
-            ("fullscreen", ("_NET_WM_STATE_FULLSCREEN",)),
-        ]
-        for member, states in cases:
-            with self.subTest(member):
-                self.save_state()
-                self.start()
-                self.assertTrue(wait_until(self.visible_main, 30))
-                main = self.visible_main()[0]
-                x11_window.request_states(self.session.display, main, *states)
-                self.assertTrue(wait_until(lambda: self.states(main) >= set(states), 10))
-                x11_window.request_close(self.session.display, main)
-                self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
-                self.assertEqual(self.stop_with(signal.SIGTERM), 0)
-                saved = self.saved_record()
-                self.assertEqual((saved[member], saved["visible"]), (True, False))
-                self.assertEqual((saved["width"], saved["height"]), (800, 600))
+    def start_shown(self, *states):
+        """Starts the program; returns its window once shown with `states`."""
+        self.server.pages["/steps"] = "[]"
+        self.steps = []
+        self.start()
+        self.assertTrue(wait_until(self.visible_main, 30))
+        main = self.visible_main()[0]
+        self.assertTrue(wait_until(lambda: self.states(main) >= set(states), 10), self.states(main))
+        return main
 
-                self.start()
-                self.assertTrue(wait_until(self.visible_main, 30))
-                main = self.visible_main()[0]
-                self.assertTrue(wait_until(lambda: self.states(main) >= set(states), 10),
+    def change_states(self, window, states, add=True):
+        x11_window.request_states(self.session.display, window, *states, add=add)
+        has = (lambda: self.states(window) >= set(states)) if add else (
+            lambda: not self.states(window) & set(states))
+        self.assertTrue(wait_until(has, 10), self.states(window))
+        # The window's own report of its new geometry follows the window manager's.
+        time.sleep(1)
+
+    def geometry_when_settled(self, window, expected):
+        """The window's geometry once it is `expected`, or after 10 s."""
+        wait_until(lambda: self.session.window_geometry(window) == expected, 10)
+        return self.session.window_geometry(window)
+
+    def close(self, window):
+        x11_window.request_close(self.session.display, window)
+        self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
+
+    def page_does(self, command):
+        """The page asks for `command` (hide, show) on its own window."""
+        self.steps.append(command)
+        self.server.pages["/steps"] = json.dumps(self.steps)
+        report = self.server.report("step", index=self.steps_done)
+        self.steps_done += 1
+        self.assertIn("resolved", report["result"])
+
+    def quit(self):
+        self.assertEqual(self.stop_with(signal.SIGTERM), 0)
+        return self.saved_record()
+
+    def returns_to(self, record):
+        """The size and place the record's window returns to when it leaves its state: a
+        maximized one is restored at its previous place."""
+        place = ("prev_x", "prev_y") if record["maximized"] else ("x", "y")
+        return tuple(record[key] for key in ("width", "height") + place)
+
+    def test_a_maximized_window_keeps_its_normal_size_and_place_over_restarts(self):
+        main = self.start_shown()
+        normal = self.session.window_geometry(main)
+        self.change_states(main, _MAXIMIZED)
+        self.close(main)
+        saved = self.quit()
+        self.assertTrue(saved["maximized"])
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
+
+        # Restored maximized: shown where it was, then maximized there and moved by the window
+        # manager. Ended as it came.
+        self.start_shown(*_MAXIMIZED)
+        time.sleep(1)
+        saved = self.quit()
+        self.assertTrue(saved["maximized"])
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
+
+        main = self.start_shown(*_MAXIMIZED)
+        self.change_states(main, _MAXIMIZED, add=False)
+        self.assertEqual(self.geometry_when_settled(main, normal), normal)
+        saved = self.quit()
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
+        self.assertFalse(saved["maximized"])
+
+
+class WindowStateUnderAWindowManager(UnderAWindowManager, ProgramTest):
+    """Under openbox, which withdraws a hidden window and forgets its states, and gives a window
+    its state before its new geometry."""
+
+    window_manager = "openbox"
+
+    def test_a_window_closed_to_the_tray_comes_back_as_it_was(self):
+        for member, states in [("maximized", _MAXIMIZED), ("fullscreen", _FULLSCREEN)]:
+            with self.subTest(member):
+                main = self.start_shown()
+                self.change_states(main, states)
+                self.close(main)
+                saved = self.quit()
+                self.assertEqual((saved[member], saved["visible"]), (True, False))
+                self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
+
+                self.start_shown(*states)
+                self.assertTrue(self.quit()[member])
+                self.save_state(width=900, height=700, x=200, y=150)
+
+    def test_a_full_screen_window_keeps_its_normal_size_and_place(self):
+        main = self.start_shown()
+        normal = self.session.window_geometry(main)
+        self.change_states(main, _FULLSCREEN)
+        self.close(main)
+        saved = self.quit()
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
+
+        main = self.start_shown(*_FULLSCREEN)
+        self.change_states(main, _FULLSCREEN, add=False)
+        self.assertEqual(self.geometry_when_settled(main, normal), normal)
+        saved = self.quit()
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
+        self.assertFalse(saved["fullscreen"])
+
+    def test_the_pages_hide_keeps_the_states_the_user_last_saw(self):
+        with self.subTest("maximized, then hidden by the page"):
+            main = self.start_shown()
+            self.change_states(main, _MAXIMIZED)
+            self.page_does("hide")
+            self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
+            saved = self.quit()
+            self.assertEqual((saved["maximized"], saved["visible"]), (True, False))
+            self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
+
+        with self.subTest("closed maximized, shown, unmaximized, hidden by the page"):
+            self.save_state(width=900, height=700, x=200, y=150)
+            main = self.start_shown()
+            self.change_states(main, _MAXIMIZED)
+            self.close(main)
+            self.page_does("show")
+            self.assertTrue(wait_until(lambda: self.visible_main() == [main], 10))
+            self.assertTrue(wait_until(lambda: self.states(main) >= set(_MAXIMIZED), 10))
+            self.change_states(main, _MAXIMIZED, add=False)
+            self.page_does("hide")
+            self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
+            saved = self.quit()
+            self.assertEqual((saved["maximized"], saved["visible"]), (False, False))
+            self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
+
+    def test_a_full_screen_window_comes_back_full_screen_however_it_is_shown(self):
+        self.start_tray_host()
+        main = self.start_shown()
+        self.assertTrue(wait_until(lambda: self.icon_centre() is not None, 30))
+        self.change_states(main, _FULLSCREEN)
+
+        def second_launch():
+            self.assertEqual(self.session.start(PROGRAM).wait(30), 0)
+
+        ways = [("second launch", lambda: self.close(main), second_launch),
+                ("tray icon", lambda: self.close(main), lambda: self.click_icon(1)),
+                ("shortcut", lambda: self.close(main),
+                 lambda: self.xdotool("key", "ctrl+alt+space")),
+                ("the page", lambda: self.page_does("hide"), lambda: self.page_does("show"))]
+        for name, hide, show in ways:
+            with self.subTest(name):
+                hide()
+                self.assertTrue(wait_until(lambda: not self.visible_main(), 10))
+                show()
+                self.assertTrue(wait_until(lambda: self.visible_main() == [main], 10))
+                self.assertTrue(wait_until(lambda: self.states(main) >= set(_FULLSCREEN), 10),
                                 self.states(main))
-                self.assertEqual(self.stop_with(signal.SIGTERM), 0)
-                self.assertTrue(self.saved_record()[member])
+                self.assertEqual(self.geometry_when_settled(main, (0, 0, 1600, 1000)),
+                                 (0, 0, 1600, 1000))
+        saved = self.quit()
+        self.assertEqual((saved["fullscreen"], saved["visible"]), (True, True))
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
+
+
+class WindowStateUnderIcewm(UnderAWindowManager, ProgramTest):
+    """Under icewm, which gives a window its new geometry before its maximized state, and keeps
+    no other geometry for a window mapped maximized or full screen."""
+
+    window_manager = "icewm"
+
+    def test_a_window_hidden_in_a_state_and_shown_again_leaves_it_for_its_normal_size(self):
+        main = self.start_shown()
+        normal = self.session.window_geometry(main)
+        for name, states in [("maximized", _MAXIMIZED), ("fullscreen", _FULLSCREEN)]:
+            with self.subTest(name):
+                self.change_states(main, states)
+                self.close(main)
+                self.page_does("show")
+                self.assertTrue(wait_until(lambda: self.visible_main() == [main], 10))
+                self.assertTrue(wait_until(lambda: self.states(main) >= set(states), 10))
+                self.change_states(main, states, add=False)
+                self.assertEqual(self.geometry_when_settled(main, normal), normal)
+        saved = self.quit()
+        self.assertEqual(self.returns_to(saved), (900, 700, 200, 150))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -223,6 +223,10 @@ _WINDOW_RECORD = {"width": 800, "height": 600, "x": 100, "y": 50, "prev_x": 0, "
                   "maximized": False, "visible": True, "decorated": True, "fullscreen": False}
 
 
+# The window managers the tests run under; neither joins a session manager.
+_WINDOW_MANAGERS = {"openbox": ["openbox", "--sm-disable"], "icewm": ["icewm"]}
+
+
 class DesktopSession:
     """Xvfb, a private session bus and the XDG folders of one run."""
 
@@ -279,10 +283,12 @@ class DesktopSession:
             "TMPDIR": self.path("tmp"),
         }
 
-    def start_window_manager(self):
-        """Runs openbox on this desktop; returns once it manages windows."""
-        manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def start_window_manager(self, name="openbox"):
+        """Runs a window manager (`openbox` or `icewm`, each with its own defaults) on this
+        desktop; returns once it manages windows."""
+        command = _WINDOW_MANAGERS[name]
+        manager = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
         self.processes.append(manager)
         if not x11_window.wait_for_window_manager(self.display, lambda: manager.poll() is None,
                                                   limit_s=20):

@@ -109,6 +109,7 @@ _x11.XFree.argtypes = [ctypes.c_void_p]
 
 _ANY_PROPERTY_TYPE = 0
 _SUBSTRUCTURE_REDIRECT_AND_NOTIFY = (1 << 20) | (1 << 19)
+_NET_WM_STATE_REMOVE = 0
 _NET_WM_STATE_ADD = 1
 _SOURCE_PAGER = 2
 _CURRENT_TIME = 0
@@ -163,8 +164,10 @@ def wm_states(display_name, window_id):
         _x11.XCloseDisplay(display)
 
 
-def request_states(display_name, window_id, *names):
-    """Asks the window manager to add one or two _NET_WM_STATE states, as a pager would."""
+def request_states(display_name, window_id, *names, add=True):
+    """Asks the window manager to add (or remove) one or two _NET_WM_STATE states, as a pager
+    would."""
     atoms = [name.encode() for name in names] + [0] * (2 - len(names))
+    action = _NET_WM_STATE_ADD if add else _NET_WM_STATE_REMOVE
     _send_client_message(display_name, window_id, b"_NET_WM_STATE",
-                         [_NET_WM_STATE_ADD, *atoms, _SOURCE_PAGER], to_window_manager=True)
+                         [action, *atoms, _SOURCE_PAGER], to_window_manager=True)

@@ -11,6 +11,16 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
+}  // namespace
+
+void PrintTo(const WindowRecord& r, std::ostream* out) {
+  *out << r.width << "x" << r.height << " at " << r.x << "," << r.y << " prev " << r.prev_x << ","
+       << r.prev_y << (r.maximized ? " maximized" : "") << (r.visible ? " visible" : "")
+       << (r.decorated ? " decorated" : "") << (r.fullscreen ? " fullscreen" : "");
+}
+
+namespace {
+
 // The tests drive the table as the UI thread does.
 class OnTheUiThread : public ::testing::Environment {
  public:
@@ -32,7 +42,7 @@ class FakeWindow final : public GeometryWindow {
   bool is_maximized() const override { return maximized; }
   bool is_visible() const override { return visible; }
   bool is_decorated() const override { return true; }
-  bool is_fullscreen() const override { return false; }
+  bool is_fullscreen() const override { return fullscreen; }
   // Two monitors side by side; the second is the larger, and each has a panel.
   std::vector<MonitorRect> monitors() const override {
     return {{0, 0, 1600, 1000}, {1600, 0, 1920, 1080}};
@@ -57,6 +67,7 @@ class FakeWindow final : public GeometryWindow {
   std::pair<std::int32_t, std::int32_t> position{10, 20};
   bool minimized = false;
   bool maximized = false;
+  bool fullscreen = false;
   bool visible = false;
   std::string failing;
   Calls calls;
@@ -82,6 +93,10 @@ struct RestoreCase {
   std::string failing;
   Calls calls;
 };
+
+void PrintTo(const RestoreCase& row, std::ostream* out) {
+  *out << row.name;
+}
 
 class Restore : public ::testing::TestWithParam<RestoreCase> {};
 
@@ -157,23 +172,161 @@ TEST(WindowStateTable, SavesAnOversizedRecordFittedEvenWhenTheWindowReportsNoSiz
   EXPECT_EQ(table.states().at("main").height, 500u);
 }
 
-TEST(WindowStateTable, RecordsMovesAndResizesButNotWhenMinimizedOrMaximized) {
-  WindowStateTable table;
-  FakeWindow window;
-  table.restore(window);
-  window.position = {70, 80};
-  table.moved(window);
-  window.size = {900, 500};
-  table.resized(window);
-  window.maximized = true;
-  window.size = {1600, 1000};
-  table.resized(window);
-  window.minimized = true;
-  window.position = {-32000, -32000};
-  table.moved(window);
-  EXPECT_EQ(table.states().at("main"),
-            (WindowRecord{900, 500, 70, 80, 10, 20, false, false, true, false}));
+// The window of each case: shown at 200,150 with 900x700 inside, on a 1600x1000 screen.
+WindowRecord normal_at(std::int32_t prev_x, std::int32_t prev_y, bool maximized = false,
+                       bool fullscreen = false) {
+  return WindowRecord{900, 700, 200, 150, prev_x, prev_y, maximized, true, true, fullscreen};
 }
+
+// What the window reports, and to which of the table's hooks, in the order it reports it.
+using Step = std::function<void(FakeWindow&, WindowStateTable&)>;
+
+Step move(std::int32_t x, std::int32_t y) {
+  return [=](FakeWindow& window, WindowStateTable& table) {
+    window.position = {x, y};
+    table.moved(window);
+  };
+}
+Step resize(std::uint32_t width, std::uint32_t height) {
+  return [=](FakeWindow& window, WindowStateTable& table) {
+    window.size = {width, height};
+    table.resized(window);
+  };
+}
+// A window manager's placement for a state: one move and resize.
+Step place(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height) {
+  return [=](FakeWindow& window, WindowStateTable& table) {
+    move(x, y)(window, table);
+    resize(width, height)(window, table);
+  };
+}
+Step states(bool maximized, bool fullscreen) {
+  return [=](FakeWindow& window, WindowStateTable& table) {
+    window.maximized = maximized;
+    window.fullscreen = fullscreen;
+    table.states_changed(window);
+  };
+}
+// Hidden, the window is withdrawn: it reports neither state, and the window manager's own idea
+// of its normal geometry.
+const Step kHide = [](FakeWindow& window, WindowStateTable& table) {
+  window.visible = false;
+  states(false, false)(window, table);
+  place(200, 150, 900, 700)(window, table);
+};
+const Step kSettle = [](FakeWindow& window, WindowStateTable& table) { table.settled(window); };
+
+struct RecordingCase {
+  const char* name;
+  WindowRecord start;
+  std::vector<Step> steps;
+  WindowRecord saved;
+};
+
+void PrintTo(const RecordingCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class Recording : public ::testing::TestWithParam<RecordingCase> {};
+
+// Each case starts on a window restored from `start` and shown as it says, then ends as at a
+// normal end, with a refresh.
+TEST_P(Recording, SavesWhatTheUserLastSaw) {
+  const RecordingCase& row = GetParam();
+  WindowStateTable table({{"main", row.start}});
+  FakeWindow window;
+  window.position = {200, 150};
+  window.size = {900, 700};
+  table.restore(window);
+  window.visible = true;
+  states(row.start.maximized, row.start.fullscreen)(window, table);
+  for (const Step& step : row.steps) step(window, table);
+  table.refresh(window);
+  EXPECT_EQ(table.states().at("main"), row.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Recording,
+    ::testing::Values(
+        RecordingCase{"a_settled_move_keeps_the_place_before_it",
+                      normal_at(30, 40),
+                      {move(300, 220), kSettle},
+                      WindowRecord{900, 700, 300, 220, 200, 150, false, true, true, false}},
+        RecordingCase{"a_move_is_recorded_at_the_end_before_it_settles",
+                      normal_at(30, 40),
+                      {move(300, 220)},
+                      WindowRecord{900, 700, 300, 220, 200, 150, false, true, true, false}},
+        RecordingCase{"a_settled_resize",
+                      normal_at(30, 40),
+                      {resize(1000, 650), kSettle},
+                      WindowRecord{1000, 650, 200, 150, 30, 40, false, true, true, false}},
+        RecordingCase{"a_move_to_the_recorded_place_is_no_move",
+                      normal_at(30, 40),
+                      {move(200, 150), kSettle},
+                      normal_at(30, 40)},
+        // icewm: the maximized geometry first, then the state.
+        RecordingCase{"maximized_after_its_geometry",
+                      normal_at(30, 40),
+                      {place(0, 0, 1600, 955), states(true, false), kSettle},
+                      normal_at(200, 150, true)},
+        // openbox: the state first.
+        RecordingCase{"maximized_before_its_geometry",
+                      normal_at(30, 40),
+                      {states(true, false), place(0, 0, 1600, 975), kSettle},
+                      normal_at(200, 150, true)},
+        RecordingCase{"full_screen_after_its_geometry",
+                      normal_at(30, 40),
+                      {place(0, 0, 1600, 1000), states(false, true), kSettle},
+                      normal_at(200, 150, false, true)},
+        RecordingCase{"full_screen_before_its_geometry",
+                      normal_at(30, 40),
+                      {states(false, true), place(0, 0, 1600, 1000), kSettle},
+                      normal_at(200, 150, false, true)},
+        // Seen at the end only, as when the state change was never reported.
+        RecordingCase{"full_screen_at_the_end",
+                      normal_at(30, 40),
+                      {[](FakeWindow& window, WindowStateTable&) {
+                        window.fullscreen = true;
+                        window.position = {0, 0};
+                        window.size = {1600, 1000};
+                      }},
+                      normal_at(200, 150, false, true)},
+        RecordingCase{"moves_while_maximized_keep_the_normal_place",
+                      normal_at(30, 40),
+                      {states(true, false), place(0, 0, 1600, 975), kSettle, move(0, 25), kSettle},
+                      normal_at(200, 150, true)},
+        // Saved maximized, restored at its previous place and maximized there: the window
+        // manager's move to 0,0 is the maximized window's.
+        RecordingCase{"restored_maximized_then_placed_by_the_window_manager",
+                      WindowRecord{900, 700, 0, 0, 200, 150, true, true, true, false},
+                      {place(0, 0, 1600, 975), kSettle},
+                      WindowRecord{900, 700, 0, 0, 200, 150, true, true, true, false}},
+        RecordingCase{"restored_maximized_then_unmaximized",
+                      normal_at(200, 150, true),
+                      {states(false, false), place(200, 150, 900, 700), kSettle},
+                      normal_at(200, 150)},
+        RecordingCase{"hidden_while_maximized",
+                      normal_at(30, 40),
+                      {states(true, false), place(0, 0, 1600, 975), kHide},
+                      WindowRecord{900, 700, 200, 150, 200, 150, true, false, true, false}},
+        RecordingCase{"hidden_while_full_screen",
+                      normal_at(30, 40),
+                      {states(false, true), place(0, 0, 1600, 1000), kHide, kSettle},
+                      WindowRecord{900, 700, 200, 150, 200, 150, false, false, true, true}},
+        RecordingCase{"unmaximized_then_hidden",
+                      normal_at(200, 150, true),
+                      {states(false, false), kHide},
+                      WindowRecord{900, 700, 200, 150, 200, 150, false, false, true, false}},
+        RecordingCase{"a_hidden_windows_geometry_is_not_its_own",
+                      normal_at(30, 40),
+                      {kHide, place(5, 5, 400, 300), kSettle},
+                      WindowRecord{900, 700, 200, 150, 30, 40, false, false, true, false}},
+        RecordingCase{"a_minimized_windows_geometry_is_not_its_own",
+                      normal_at(30, 40),
+                      {[](FakeWindow& window, WindowStateTable&) { window.minimized = true; },
+                       place(-32000, -32000, 160, 30), kSettle},
+                      normal_at(30, 40)}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The window sits where the window system first put it and reports that place and size on
 // every change the restore makes; none of it may reach the saved record.
@@ -182,16 +335,20 @@ TEST(WindowStateTable, IgnoresWhatItsRestoreReportsAndRecordsWhatFollows) {
   FakeWindow window;
   window.position = {5, 6};
   window.size = {640, 480};
+  window.visible = true;
   window.on_change = [&](const std::string&) {
     table.moved(window);
     table.resized(window);
+    table.states_changed(window);
   };
   table.restore(window);
+  table.settled(window);
   EXPECT_EQ(table.states().at("main"), saved(100, false, true));
 
   window.on_change = nullptr;
   table.moved(window);
   table.resized(window);
+  table.settled(window);
   EXPECT_EQ(table.states().at("main"),
             (WindowRecord{640, 480, 5, 6, 100, 50, false, true, false, false}));
 }
@@ -204,9 +361,11 @@ TEST(WindowStateTable, IgnoresWhatANestedRestoreAndItsOuterRestoreReport) {
   FakeWindow second("second");
   for (FakeWindow* window : {&main, &second}) {
     window->position = {5, 6};
+    window->visible = true;
     window->on_change = [&table, window](const std::string&) {
       table.moved(*window);
       table.resized(*window);
+      table.settled(*window);
     };
   }
   auto report_main = main.on_change;
@@ -236,7 +395,7 @@ TEST(WindowStateTable, RefreshKeepsSizeOfZeroAndGeometryWhileMaximized) {
   window.position = {0, 0};
   table.refresh(window);
   EXPECT_EQ(table.states().at("main"),
-            (WindowRecord{800, 600, 1, 2, 0, 0, true, true, true, false}));
+            (WindowRecord{800, 600, 1, 2, 1, 2, true, true, true, false}));
 }
 
 // Closed while maximized, the window is hidden; the window system then reports it at no place
@@ -255,7 +414,7 @@ TEST(WindowStateTable, RefreshOfAHiddenWindowKeepsWhatItWasWhenShown) {
   window.size = {1, 1};
   table.refresh(window);
   EXPECT_EQ(table.states().at("main"),
-            (WindowRecord{1000, 700, 0, 0, 100, 50, true, false, true, false}));
+            (WindowRecord{1000, 700, 0, 0, 0, 0, true, false, true, false}));
 }
 
 }  // namespace

@@ -77,6 +77,30 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return nullptr;
 }
 
+// The states a hidden window takes again once it is back on the screen.
+struct StatesWhenShown {
+  GtkWindow* window;
+  bool maximized;
+  bool fullscreen;
+  gulong handler = 0;
+};
+
+gboolean on_shown_again(GtkWidget*, GdkEvent*, gpointer data) {
+  StatesWhenShown states = *static_cast<StatesWhenShown*>(data);
+  g_signal_handler_disconnect(states.window, states.handler);  // frees `data`
+  if (states.maximized) gtk_window_maximize(states.window);
+  if (states.fullscreen) gtk_window_fullscreen(states.window);
+  return FALSE;
+}
+
+void give_states_when_shown(GtkWindow* window, bool maximized, bool fullscreen) {
+  auto* states = new StatesWhenShown{window, maximized, fullscreen};
+  states->handler = g_signal_connect_data(
+      window, "map-event", G_CALLBACK(on_shown_again), states,
+      [](gpointer data, GClosure*) { delete static_cast<StatesWhenShown*>(data); },
+      GConnectFlags{});
+}
+
 }  // namespace
 
 std::shared_ptr<WebWindow> WebWindow::create(GtkShellRuntime& runtime,
@@ -153,8 +177,21 @@ Result<void> WebWindow::hide() {
     int x = 0;
     int y = 0;
     gtk_window_get_position(window_, &x, &y);
+    bool was_shown = gtk_widget_get_visible(GTK_WIDGET(window_)) != 0;
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+    GdkWindowState state = gdk == nullptr ? GdkWindowState{} : gdk_window_get_state(gdk);
     gtk_widget_hide(GTK_WIDGET(window_));
     gtk_window_move(window_, x, y);
+    if (!was_shown) return;
+    // GTK would map the window again maximized if it was, but full screen only if it was made so
+    // through GTK itself; and a window manager may keep no other size and place for a window
+    // mapped maximized or full screen (icewm). So the window comes back at its own size and
+    // place, and then takes the states the user left it in.
+    gtk_window_unmaximize(window_);
+    gtk_window_unfullscreen(window_);
+    bool maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    bool fullscreen = (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    if (maximized || fullscreen) give_states_when_shown(window_, maximized, fullscreen);
   });
 }
 

@@ -47,6 +47,13 @@ WindowRecord record_of(const GeometryWindow& window) {
                       window.is_fullscreen()};
 }
 
+// A window's size and place are its own only while it is shown and the window manager does not
+// set them for a state.
+bool shows_its_own_geometry(const GeometryWindow& window) {
+  return window.is_visible() && !window.is_minimized() && !window.is_maximized() &&
+         !window.is_fullscreen();
+}
+
 }  // namespace
 
 bool placed_on_a_monitor(const WindowRecord& record, const std::vector<MonitorRect>& monitors) {
@@ -121,42 +128,74 @@ void WindowStateTable::apply(GeometryWindow& window, const WindowRecord& record)
   if (record.visible && window.show()) ignore_failure(window.focus());  // the last step
 }
 
+WindowStateTable::HeldGeometry* WindowStateTable::held_for(const GeometryWindow& window) {
+  if (restoring_ || !shows_its_own_geometry(window)) return nullptr;
+  if (!states_.contains(window.label())) return nullptr;
+  return &held_[window.label()];
+}
+
 void WindowStateTable::moved(const GeometryWindow& window) {
   assert_ui_thread();
-  if (restoring_ || window.is_minimized()) return;
-  auto it = states_.find(window.label());
-  if (it == states_.end()) return;
-  auto [x, y] = window.outer_position();
-  it->second.prev_x = it->second.x;
-  it->second.prev_y = it->second.y;
-  it->second.x = x;
-  it->second.y = y;
+  if (auto* held = held_for(window)) held->position = window.outer_position();
 }
 
 void WindowStateTable::resized(const GeometryWindow& window) {
   assert_ui_thread();
-  if (restoring_ || window.is_minimized() || window.is_maximized()) return;
+  if (auto* held = held_for(window)) held->size = window.inner_size();
+}
+
+void WindowStateTable::settled(const GeometryWindow& window) {
+  assert_ui_thread();
   auto it = states_.find(window.label());
-  if (it == states_.end()) return;
-  std::tie(it->second.width, it->second.height) = window.inner_size();
+  if (it != states_.end()) record_held(it->first, it->second);
+}
+
+void WindowStateTable::record_held(const std::string& label, WindowRecord& record) {
+  auto held = held_.extract(label);
+  if (held.empty()) return;
+  // A move to where the window already is recorded to be is none: the place before it stays.
+  if (auto position = held.mapped().position;
+      position && *position != std::pair{record.x, record.y}) {
+    record.prev_x = record.x;
+    record.prev_y = record.y;
+    std::tie(record.x, record.y) = *position;
+  }
+  if (auto size = held.mapped().size) std::tie(record.width, record.height) = *size;
+}
+
+void WindowStateTable::states_changed(const GeometryWindow& window) {
+  assert_ui_thread();
+  if (restoring_ || !window.is_visible()) return;
+  auto it = states_.find(window.label());
+  if (it != states_.end()) take_states(it->second, window);
+}
+
+void WindowStateTable::take_states(WindowRecord& record, const GeometryWindow& window) {
+  bool was_placed_by_its_state = record.maximized || record.fullscreen;
+  record.maximized = window.is_maximized();
+  record.fullscreen = window.is_fullscreen();
+  if (!record.maximized && !record.fullscreen) return;
+  // What was held back is the size and place the window manager gives the new state.
+  held_.erase(window.label());
+  // A maximized record is restored at its previous place: the normal place the window had,
+  // which later moves of the maximized or full-screen window leave alone.
+  if (!was_placed_by_its_state) {
+    record.prev_x = record.x;
+    record.prev_y = record.y;
+  }
 }
 
 void WindowStateTable::refresh(const GeometryWindow& window) {
   assert_ui_thread();
   auto it = states_.find(window.label());
-  if (it != states_.end()) refresh_record(it->second, window);
-}
-
-void WindowStateTable::refresh_record(WindowRecord& record, const GeometryWindow& window) {
+  if (it == states_.end()) return;
+  WindowRecord& record = it->second;
   record.visible = window.is_visible();
-  // A hidden window is withdrawn from the window system, which then reports it neither
-  // maximized nor full screen: it keeps what was recorded while it was shown, last at the
-  // close request that hid it, and comes back that way.
+  if (record.visible) take_states(record, window);
+  record_held(it->first, record);
   if (!record.visible) return;
-  record.maximized = window.is_maximized();
-  record.fullscreen = window.is_fullscreen();
   record.decorated = window.is_decorated();
-  if (window.is_minimized() || window.is_maximized()) return;
+  if (!shows_its_own_geometry(window)) return;
   auto [width, height] = window.inner_size();
   if (width != 0 && height != 0) {
     record.width = width;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,11 @@ WindowRecord fitted_to(const WindowRecord& record, const std::vector<MonitorRect
 
 // The keeper's table of records, shared by its hooks on the UI thread; the events a restore
 // causes itself are not recorded, even when the window reports them before its call returns.
+//
+// Only a shown window's own size and place are recorded: not those of a hidden, minimized,
+// maximized or full-screen one. A window manager may report the size and place it gives a
+// maximized or full-screen window just before the state itself, so a move or resize is held
+// back until the window's geometry has settled, and dropped when such a state follows it.
 class WindowStateTable {
  public:
   explicit WindowStateTable(WindowStates states = {}) : states_(std::move(states)) {}
@@ -60,17 +67,32 @@ class WindowStateTable {
   void restore(GeometryWindow& window);
   void moved(const GeometryWindow& window);
   void resized(const GeometryWindow& window);
+  // No move or resize has followed for a while: the last ones held back are recorded.
+  void settled(const GeometryWindow& window);
+  // The window's maximized or full-screen state changed while it is shown. A hidden window is
+  // withdrawn from the window system, which then reports it neither: it keeps what it was when
+  // last shown, whatever way it was hidden.
+  void states_changed(const GeometryWindow& window);
   // A close request, or the end of the program: the whole record follows a shown window; of a
   // hidden one only the visibility.
   void refresh(const GeometryWindow& window);
   WindowStates states() const;
 
  private:
+  // A move or resize not yet recorded.
+  struct HeldGeometry {
+    std::optional<std::pair<std::int32_t, std::int32_t>> position;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> size;
+  };
+
   void apply(GeometryWindow& window, const WindowRecord& record);
-  static void refresh_record(WindowRecord& record, const GeometryWindow& window);
+  void take_states(WindowRecord& record, const GeometryWindow& window);
+  void record_held(const std::string& label, WindowRecord& record);
+  HeldGeometry* held_for(const GeometryWindow& window);
 
   bool restoring_ = false;
   WindowStates states_;
+  std::map<std::string, HeldGeometry, std::less<>> held_;
 };
 
 }  // namespace larkspan

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <list>
+#include <utility>
 
 #include "platform/durable_file.h"
 #include "platform/gtk/web_window.h"
@@ -78,12 +79,12 @@ class GtkGeometryWindow final : public GeometryWindow {
     return {};
   }
   Result<void> maximize() override {
-    gtk_window_maximize(window_);
+    when_mapped(&gtk_window_maximize);
     return {};
   }
   Result<void> set_fullscreen(bool fullscreen) override {
     if (fullscreen) {
-      gtk_window_fullscreen(window_);
+      when_mapped(&gtk_window_fullscreen);
     } else {
       gtk_window_unfullscreen(window_);
     }
@@ -113,8 +114,30 @@ class GtkGeometryWindow final : public GeometryWindow {
     return rects;
   }
 
+  // A window manager may keep no other size and place for a window it maps maximized or full
+  // screen (icewm), so that leaving the state keeps the screen's: the window is given the state
+  // once it is on the screen at its own size and place.
+  void when_mapped(void (*change)(GtkWindow*)) {
+    if (gtk_widget_get_mapped(GTK_WIDGET(window_))) {
+      change(window_);
+      return;
+    }
+    on_map_.push_back(change);
+    if (map_handler_ == 0) {
+      map_handler_ = g_signal_connect(window_, "map-event", G_CALLBACK(&on_map), this);
+    }
+  }
+  static gboolean on_map(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<GtkGeometryWindow*>(data);
+    g_signal_handler_disconnect(self->window_, std::exchange(self->map_handler_, 0));
+    for (auto change : std::exchange(self->on_map_, {})) change(self->window_);
+    return FALSE;
+  }
+
   std::string label_;
   GtkWindow* window_;
+  std::vector<void (*)(GtkWindow*)> on_map_;
+  gulong map_handler_ = 0;
 };
 
 // A record takes about 200 bytes: room for thousands of windows, and a wrong file is refused.
@@ -141,12 +164,14 @@ class FileWindowStateKeeper final : public WindowStateKeeper {
     auto* web = dynamic_cast<WebWindow*>(&window);
     if (web == nullptr) return;
     auto& tracked = windows_.emplace_back(
-        Tracked{this, GtkGeometryWindow(window.label(), web->gtk_window()), {}, {}});
+        Tracked{this, GtkGeometryWindow(window.label(), web->gtk_window()), {}, {}, 0});
     table_->restore(tracked.geometry);
     tracked.position = tracked.geometry.outer_position();
     tracked.size = tracked.geometry.inner_size();
     GtkWidget* widget = GTK_WIDGET(web->gtk_window());
     g_signal_connect(widget, "configure-event", G_CALLBACK(&on_configure), &tracked);
+    // After GTK's own handler, which updates the window's maximized state.
+    g_signal_connect_after(widget, "window-state-event", G_CALLBACK(&on_state), &tracked);
     // GTK emits "event" before the event's own signal: the close request is seen here whatever
     // the order of connection, before any "delete-event" handler hides the window and stops it.
     g_signal_connect(widget, "event", G_CALLBACK(&on_event), &tracked);
@@ -172,17 +197,37 @@ class FileWindowStateKeeper final : public WindowStateKeeper {
     GtkGeometryWindow geometry;
     std::pair<std::int32_t, std::int32_t> position;
     std::pair<std::uint32_t, std::uint32_t> size;
+    guint settle_source;
     bool alive = true;
   };
+
+  // How long the geometry stays unchanged before a move or resize counts as the window's own:
+  // window managers report a maximized or full-screen state within a few milliseconds of the
+  // geometry they give it.
+  static constexpr guint kSettleMilliseconds = 300;
 
   static gboolean on_configure(GtkWidget*, GdkEvent*, gpointer data) {
     auto* tracked = static_cast<Tracked*>(data);
     auto position = tracked->geometry.outer_position();
     auto size = tracked->geometry.inner_size();
+    if (position == tracked->position && size == tracked->size) return FALSE;
     if (position != tracked->position) tracked->keeper->table_->moved(tracked->geometry);
     if (size != tracked->size) tracked->keeper->table_->resized(tracked->geometry);
     tracked->position = position;
     tracked->size = size;
+    if (tracked->settle_source != 0) g_source_remove(tracked->settle_source);
+    tracked->settle_source = g_timeout_add(kSettleMilliseconds, &on_settled, tracked);
+    return FALSE;
+  }
+  static gboolean on_settled(gpointer data) {
+    auto* tracked = static_cast<Tracked*>(data);
+    tracked->settle_source = 0;
+    tracked->keeper->table_->settled(tracked->geometry);
+    return G_SOURCE_REMOVE;
+  }
+  static gboolean on_state(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* tracked = static_cast<Tracked*>(data);
+    tracked->keeper->table_->states_changed(tracked->geometry);
     return FALSE;
   }
   static gboolean on_event(GtkWidget*, GdkEvent* event, gpointer data) {
@@ -191,7 +236,11 @@ class FileWindowStateKeeper final : public WindowStateKeeper {
     tracked->keeper->table_->refresh(tracked->geometry);
     return FALSE;
   }
-  static void on_destroy(GtkWidget*, gpointer data) { static_cast<Tracked*>(data)->alive = false; }
+  static void on_destroy(GtkWidget*, gpointer data) {
+    auto* tracked = static_cast<Tracked*>(data);
+    tracked->alive = false;
+    if (tracked->settle_source != 0) g_source_remove(std::exchange(tracked->settle_source, 0));
+  }
 
   std::optional<fs::path> path_;
   std::unique_ptr<WindowStateTable> table_ = std::make_unique<WindowStateTable>();
