@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "base/utf8.h"
+
 namespace larkspan {
 namespace {
 
@@ -38,12 +40,17 @@ bool same_call_key(std::string_view received, std::string_view expected) {
          sodium_memcmp(received.data(), expected.data(), expected.size()) == 0;
 }
 
-// The received key is page input: quote it so that it stays on one line. The run's key is a
-// secret and never written.
+// How much of a wrong key goes to the error stream, in code points.
+constexpr std::size_t kLoggedKeyLength = 32;
+
+// The received key is page input of any length: its start, quoted so that it stays on one
+// line, with an ellipsis when it went on. The run's key is a secret and never written.
 std::string drop_line(std::string_view received) {
-  const std::string quoted = nlohmann::json(std::string(received))
+  const std::string_view piece = first_code_points(received, kLoggedKeyLength);
+  const std::string quoted = nlohmann::json(std::string(piece))
                                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return "command call dropped: call key " + quoted + " does not match this run's key";
+  return "command call dropped: call key " + quoted +
+         (piece.size() < received.size() ? "\u2026" : "") + " does not match this run's key";
 }
 
 // "plugin:<service>|<command>", where a further "|" ends the command and a key without "|"
@@ -101,10 +108,11 @@ std::string not_found_text(std::string_view name) {
 
 Admission admit_call(const CommandAuthority& authority, const CommandCallInfo& call,
                      std::string_view run_call_key) {
-  const CallOrigin origin = classify_caller(call.caller_url);
+  // The key first: a call without it costs no parse of the address it names.
   if (!same_call_key(call.call_key, run_call_key)) {
     return {Admission::Kind::dropped, drop_line(call.call_key), {}, {}, {}};
   }
+  const CallOrigin origin = classify_caller(call.caller_url);
   std::optional<std::vector<CommandGrant>> grants;
   {
     std::lock_guard hold(authority.lock());

@@ -116,4 +116,13 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+std::string_view first_code_points(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t points = 0; end < text.size() && points < count; ++points) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  }
+  return text.substr(0, end);
+}
+
 }  // namespace larkspan

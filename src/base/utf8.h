@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,9 @@ std::string replace_invalid_utf8(std::string_view text);
 // low one, or a low one on its own) replaced by `\ufffd`. Script engines write such escapes for
 // strings cut inside a pair; JSON readers that want well-formed Unicode refuse them.
 std::string replace_lone_surrogate_escapes(std::string_view text);
+
+// The start of `text` up to its `count`th code point: a piece of page input short enough for a
+// log line, never cut inside a sequence. Continuation bytes count with the byte before them.
+std::string_view first_code_points(std::string_view text, std::size_t count);
 
 }  // namespace larkspan

@@ -233,6 +233,14 @@ TEST(AccessDecision, WrongCallKeyIsDroppedWithoutNamingTheRunKey) {
   }
 }
 
+TEST(AccessDecision, WrongCallKeyOfAnyLengthLeavesAShortLine) {
+  const std::string long_key(1 << 20, 'k');
+  const auto admission = call("set_reminders", "https://app.vantorel.in", "main", long_key);
+  EXPECT_EQ(admission.kind, Admission::Kind::dropped);
+  EXPECT_EQ(admission.text, "command call dropped: call key \"" + std::string(32, 'k') +
+                                "\"\u2026 does not match this run's key");
+}
+
 TEST(AccessDecision, RunKeyWithMoreAfterItIsDropped) {
   const std::string extended = std::string(kRunKey) + "0";
   EXPECT_EQ(call("set_reminders", "https://app.vantorel.in", "main", extended).kind,

@@ -66,5 +66,30 @@ INSTANTIATE_TEST_SUITE_P(
         SurrogateCase{"backslash_at_end", "\"\\", "\"\\"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+struct PrefixCase {
+  const char* name;
+  std::string_view text;
+  std::size_t count;
+  std::string_view piece;
+};
+
+class FirstCodePoints : public ::testing::TestWithParam<PrefixCase> {};
+
+TEST_P(FirstCodePoints, AreCutBetweenSequencesOnly) {
+  EXPECT_EQ(first_code_points(GetParam().text, GetParam().count), GetParam().piece);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, FirstCodePoints,
+                         ::testing::Values(PrefixCase{"shorter_than_count", "abc", 5, "abc"},
+                                           PrefixCase{"exactly_count", "abc", 3, "abc"},
+                                           PrefixCase{"ascii_cut", "abcdef", 2, "ab"},
+                                           PrefixCase{"three_byte_points",
+                                                      "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", 2,
+                                                      "\xE2\x82\xAC\xE2\x82\xAC"},
+                                           PrefixCase{"four_byte_point_whole", "\xF0\x9F\x98\x80z",
+                                                      1, "\xF0\x9F\x98\x80"},
+                                           PrefixCase{"none", "abc", 0, ""}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 }  // namespace
 }  // namespace larkspan

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/utf8.h"
 #include "platform/page_channel/caller_url.h"
 
 namespace larkspan {
@@ -42,13 +43,9 @@ std::string key_piece(std::string_view head) {
   const std::size_t quote = key.find('"');
   bool cut = quote == std::string_view::npos;
   key = key.substr(0, quote);
-  std::size_t end = 0;
-  for (std::size_t points = 0; end < key.size() && points < kLoggedKeyLength; ++points) {
-    ++end;
-    while (end < key.size() && (static_cast<unsigned char>(key[end]) & 0xC0) == 0x80) ++end;
-  }
-  cut = cut || end < key.size();
-  return nlohmann::json(std::string(key.substr(0, end)))
+  const std::string_view piece = first_code_points(key, kLoggedKeyLength);
+  cut = cut || piece.size() < key.size();
+  return nlohmann::json(std::string(piece))
              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
          (cut ? "\u2026" : "");
 }
