@@ -1,5 +1,7 @@
 #include "reminders/due_standing.h"
 
+#include <optional>
+
 namespace larkspan {
 namespace {
 
@@ -23,6 +25,11 @@ DueStanding due_standing(const DateTime& at, UtcInstant now) {
   std::int64_t age = age_nanos / kNanosPerSecond;
   if (age < 0) return DueStanding::ahead;
   return age <= MAX_LATENESS_SECS ? DueStanding::due : DueStanding::past;
+}
+
+bool can_still_fall_due(std::string_view at, UtcInstant now) {
+  std::optional<DateTime> instant = read_date_time(at, DateTimeSyntax::relaxed);
+  return instant && due_standing(*instant, now) != DueStanding::past;
 }
 
 }  // namespace larkspan

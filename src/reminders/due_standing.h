@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 
 #include "base/date_time.h"
 
@@ -24,5 +25,9 @@ UtcInstant utc_instant(std::chrono::system_clock::time_point time);
 enum class DueStanding { ahead, due, past };
 
 DueStanding due_standing(const DateTime& at, UtcInstant now);
+
+// Whether a reminder at `at` can still fall due at `now` or later: its `at` reads as a date-time
+// and is not past. An unreadable `at` never falls due.
+bool can_still_fall_due(std::string_view at, UtcInstant now);
 
 }  // namespace larkspan

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <string_view>
 
-#include "base/date_time.h"
 #include "reminders/due_standing.h"
 
 namespace larkspan {
@@ -13,11 +11,9 @@ namespace {
 
 // The key's `at` follows its last "@": an `at` that reads as a date-time holds no "@", while
 // an `id` may.
-bool can_still_fall_due(std::string_view key, UtcInstant now) {
+bool key_can_still_fall_due(std::string_view key, UtcInstant now) {
   const std::size_t separator = key.rfind('@');
-  if (separator == std::string_view::npos) return false;
-  std::optional<DateTime> at = read_date_time(key.substr(separator + 1), DateTimeSyntax::relaxed);
-  return at && due_standing(*at, now) != DueStanding::past;
+  return separator != std::string_view::npos && can_still_fall_due(key.substr(separator + 1), now);
 }
 
 }  // namespace
@@ -27,7 +23,7 @@ std::vector<std::string> keys_to_keep(std::vector<std::string> keys,
   const UtcInstant instant = utc_instant(now);
   // Those that can still fall due first, all kept; then the greatest of the others.
   const auto others = std::partition(keys.begin(), keys.end(), [&](const std::string& key) {
-    return can_still_fall_due(key, instant);
+    return key_can_still_fall_due(key, instant);
   });
   if (keys.end() - others > static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX)) {
     const auto kept_end = others + static_cast<std::ptrdiff_t>(FIRED_KEEP_MAX);

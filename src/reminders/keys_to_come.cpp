@@ -1,10 +1,8 @@
 #include "reminders/keys_to_come.h"
 
-#include <optional>
 #include <string_view>
 #include <unordered_set>
 
-#include "base/date_time.h"
 #include "reminders/due_standing.h"
 
 namespace larkspan {
@@ -18,8 +16,7 @@ std::vector<std::string> keys_to_come(const std::vector<Reminder>& items,
   // Never grown past this, so the views of `known` into its keys stay valid.
   keys.reserve(items.size());
   for (const Reminder& reminder : items) {
-    std::optional<DateTime> at = read_date_time(reminder.at, DateTimeSyntax::relaxed);
-    if (!at || due_standing(*at, instant) == DueStanding::past) continue;
+    if (!can_still_fall_due(reminder.at, instant)) continue;
     std::string key = reminder.id + "@" + reminder.at;
     if (known.contains(key)) continue;
     keys.push_back(std::move(key));
