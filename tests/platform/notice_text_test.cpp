@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/utf8.h"
+#include "platform/notices/gtk/markup_escape.h"
 
 namespace larkspan {
 namespace {
@@ -46,7 +47,8 @@ TEST(NoticeText, TextsGoAsWrittenOrEscapedForMarkupWithNulReplaced) {
       {"NUL in markup", "t", std::string("<\0>", 3), true, "t", "&lt;\xEF\xBF\xBD&gt;"},
   };
   for (const auto& row : cases) {
-    const NoticeText sent = notice_text(page_notice(row.title, row.body), row.markup);
+    const NoticeText sent =
+        notice_text(page_notice(row.title, row.body), row.markup ? markup_escaped : nullptr);
     EXPECT_EQ(sent.title, row.sent_title) << row.name;
     EXPECT_EQ(sent.body, row.sent_body) << row.name;
     EXPECT_FALSE(sent.cut) << row.name;
@@ -74,7 +76,8 @@ TEST(NoticeText, LongTextsAreCutBetweenCharactersAndOutsideEscapes) {
       {"title alone over the limit", std::string(limit + 1, 't'), "body", false},
   };
   for (const auto& row : cases) {
-    const NoticeText sent = notice_text(page_notice(row.title, row.body), row.markup);
+    const NoticeText sent =
+        notice_text(page_notice(row.title, row.body), row.markup ? markup_escaped : nullptr);
     const std::string both = sent.title + sent.body;
     EXPECT_TRUE(sent.cut) << row.name;
     EXPECT_LE(both.size(), limit) << row.name;
@@ -94,10 +97,11 @@ TEST(NoticeText, LongTextsAreCutBetweenCharactersAndOutsideEscapes) {
 
 TEST(NoticeText, TextsThatFillTheLimitExactlyAreNotCut) {
   const std::size_t limit = kNoticeTextBytes;
-  const NoticeText plain = notice_text(page_notice("title", std::string(limit - 5, 'x')), false);
+  const NoticeText plain = notice_text(page_notice("title", std::string(limit - 5, 'x')), nullptr);
   EXPECT_FALSE(plain.cut);
   EXPECT_EQ(plain.body.size(), limit - 5);
-  const NoticeText escaped = notice_text(page_notice("", std::string(limit - 5, 'x') + "&"), true);
+  const NoticeText escaped =
+      notice_text(page_notice("", std::string(limit - 5, 'x') + "&"), markup_escaped);
   EXPECT_FALSE(escaped.cut);
   EXPECT_EQ(escaped.body.substr(limit - 5), "&amp;");
 }

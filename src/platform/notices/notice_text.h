@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "platform/notices/desktop_notice.h"
 
@@ -21,10 +23,15 @@ struct NoticeText {
   bool cut = false;
 };
 
+// Escapes well-formed UTF-8 text for a server that reads markup: each escape opens with `&` and
+// closes with `;`, and escaping never shortens a text.
+using MarkupEscape = std::string (*)(std::string_view text);
+
 // The notice's title and body as sent: each NUL replaced by U+FFFD (the bus's strings end at
-// the first NUL, which would silently lose the rest), the body escaped when the server reads
-// markup, and both cut, the title first, so that together they fit kNoticeTextBytes. A cut falls
-// between two characters, and never inside an escape. The texts are well-formed UTF-8.
-NoticeText notice_text(const DesktopNotice& notice, bool body_markup);
+// the first NUL, which would silently lose the rest), the body escaped with `escape_body` for a
+// server that reads markup (nullptr for one that does not), and both cut, the title first, so
+// that together they fit kNoticeTextBytes. A cut falls between two characters, and never inside
+// an escape. The texts are well-formed UTF-8.
+NoticeText notice_text(const DesktopNotice& notice, MarkupEscape escape_body);
 
 }  // namespace larkspan

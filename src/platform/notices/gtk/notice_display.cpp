@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/gtk/gobject_ptr.h"
+#include "platform/notices/gtk/markup_escape.h"
 #include "platform/notices/gtk/notification_bus.h"
 #include "platform/notices/notice_text.h"
 
@@ -17,7 +18,8 @@ void display_notice(const std::string& identifier, const DesktopNotice& notice) 
   if (!bus.ready()) return;
   // A server that reads markup would take the text's own markup characters as markup; escaped,
   // they show as written. Any other server shows the plain text as written.
-  const NoticeText text = notice_text(notice, bus.server_reads_body_markup());
+  const NoticeText text =
+      notice_text(notice, bus.server_reads_body_markup() ? markup_escaped : nullptr);
   if (text.cut) {
     std::fprintf(stderr,
                  "larkspan: a notice's title and body pass %zu bytes; it is shown cut to them\n",
