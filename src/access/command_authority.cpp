@@ -1,12 +1,10 @@
 #include "access/command_authority.h"
 
-#include <sodium.h>
-
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <utility>
 
-#include "base/utf8.h"
+#include "base/log_piece.h"
+#include "base/same_secret.h"
 
 namespace larkspan {
 namespace {
@@ -34,23 +32,10 @@ bool any_matches(const std::vector<GlobPattern>& patterns, std::string_view labe
                      [&](const GlobPattern& pattern) { return pattern.matches(label); });
 }
 
-// Constant time in the keys' contents, so a page cannot learn the key from timing.
-bool same_call_key(std::string_view received, std::string_view expected) {
-  return received.size() == expected.size() &&
-         sodium_memcmp(received.data(), expected.data(), expected.size()) == 0;
-}
-
-// How much of a wrong key goes to the error stream, in code points.
-constexpr std::size_t kLoggedKeyLength = 32;
-
-// The received key is page input of any length: its start, quoted so that it stays on one
-// line, with an ellipsis when it went on. The run's key is a secret and never written.
+// The received key is page input of any length: only its start is written. The run's key is a
+// secret and never written.
 std::string drop_line(std::string_view received) {
-  const std::string_view piece = first_code_points(received, kLoggedKeyLength);
-  const std::string quoted = nlohmann::json(std::string(piece))
-                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  return "command call dropped: call key " + quoted +
-         (piece.size() < received.size() ? "\u2026" : "") + " does not match this run's key";
+  return "command call dropped: call key " + log_piece(received) + " does not match this run's key";
 }
 
 // "plugin:<service>|<command>", where a further "|" ends the command and a key without "|"
@@ -109,7 +94,7 @@ std::string not_found_text(std::string_view name) {
 Admission admit_call(const CommandAuthority& authority, const CommandCallInfo& call,
                      std::string_view run_call_key) {
   // The key first: a call without it costs no parse of the address it names.
-  if (!same_call_key(call.call_key, run_call_key)) {
+  if (!same_secret(call.call_key, run_call_key)) {
     return {Admission::Kind::dropped, drop_line(call.call_key), {}, {}, {}};
   }
   const CallOrigin origin = classify_caller(call.caller_url);

@@ -1,11 +1,11 @@
 #include "platform/page_channel/page_call.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
-#include "base/utf8.h"
+#include "base/log_piece.h"
+#include "base/same_secret.h"
 #include "platform/page_channel/caller_url.h"
 
 namespace larkspan {
@@ -13,9 +13,6 @@ namespace {
 
 // How every message of the page scripts opens; the call key follows.
 constexpr std::string_view kKeyOpening = R"({"k":")";
-
-// How much of a wrong key goes to the error stream, in code points.
-constexpr std::size_t kLoggedKeyLength = 32;
 
 PageCallOutcome dropped(std::string_view why) {
   return {PageCallOutcome::Kind::dropped, "command call dropped: " + std::string(why), {}, {}, {}};
@@ -25,29 +22,12 @@ PageCallOutcome rejected(std::string text) {
   return {PageCallOutcome::Kind::rejected, std::move(text), {}, {}, {}};
 }
 
-// Compared in a time that depends on the length alone, so a page cannot learn the key by timing
-// its guesses.
-bool same_text(std::string_view received, std::string_view expected) {
-  if (received.size() != expected.size()) return false;
-  unsigned difference = 0;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    difference |= static_cast<unsigned char>(received[i]) ^ static_cast<unsigned char>(expected[i]);
-  }
-  return difference == 0;
-}
-
-// The start of the key that `head` holds after the opening, quoted so that it stays on one line;
-// an ellipsis after the quotes says that the key went on.
+// The key that `head` holds after the opening, for the log line: a key without its closing
+// quote went on past the head.
 std::string key_piece(std::string_view head) {
   std::string_view key = head.substr(kKeyOpening.size());
   const std::size_t quote = key.find('"');
-  bool cut = quote == std::string_view::npos;
-  key = key.substr(0, quote);
-  const std::string_view piece = first_code_points(key, kLoggedKeyLength);
-  cut = cut || piece.size() < key.size();
-  return nlohmann::json(std::string(piece))
-             .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
-         (cut ? "\u2026" : "");
+  return log_piece(key.substr(0, quote), quote == std::string_view::npos);
 }
 
 }  // namespace
@@ -59,7 +39,7 @@ PageCallOutcome decide_page_call(
   const std::string key_field = std::string(kKeyOpening) + std::string(run_call_key) + '"';
   const std::string head = message.start(std::max(kCallKeyHeadLength, key_field.size()));
   if (!head.starts_with(kKeyOpening)) return dropped("the message does not open with a call key");
-  if (!same_text(std::string_view(head).substr(0, key_field.size()), key_field)) {
+  if (!same_secret(std::string_view(head).substr(0, key_field.size()), key_field)) {
     return dropped("call key " + key_piece(head) + " does not match this run's key");
   }
 
