@@ -7,6 +7,7 @@
 #include "platform/gtk/gtk_runtime.h"
 #include "platform/gtk/rgba_pixbuf.h"
 #include "platform/gtk/ui_thread.h"
+#include "platform/gtk/when_mapped.h"
 #include "platform/page_channel/gtk/command_channel.h"
 #include "platform/page_channel/page_message.h"
 #include "platform/window_event.h"
@@ -75,30 +76,6 @@ gboolean on_page_call(WebKitUserContentManager*, JSCValue* value, WebKitScriptMe
 // page scripts to the link opener.
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
   return nullptr;
-}
-
-// The states a hidden window takes again once it is back on the screen.
-struct StatesWhenShown {
-  GtkWindow* window;
-  bool maximized;
-  bool fullscreen;
-  gulong handler = 0;
-};
-
-gboolean on_shown_again(GtkWidget*, GdkEvent*, gpointer data) {
-  StatesWhenShown states = *static_cast<StatesWhenShown*>(data);
-  g_signal_handler_disconnect(states.window, states.handler);  // frees `data`
-  if (states.maximized) gtk_window_maximize(states.window);
-  if (states.fullscreen) gtk_window_fullscreen(states.window);
-  return FALSE;
-}
-
-void give_states_when_shown(GtkWindow* window, bool maximized, bool fullscreen) {
-  auto* states = new StatesWhenShown{window, maximized, fullscreen};
-  states->handler = g_signal_connect_data(
-      window, "map-event", G_CALLBACK(on_shown_again), states,
-      [](gpointer data, GClosure*) { delete static_cast<StatesWhenShown*>(data); },
-      GConnectFlags{});
 }
 
 }  // namespace
@@ -189,9 +166,8 @@ Result<void> WebWindow::hide() {
     // place, and then takes the states the user left it in.
     gtk_window_unmaximize(window_);
     gtk_window_unfullscreen(window_);
-    bool maximized = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
-    bool fullscreen = (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-    if (maximized || fullscreen) give_states_when_shown(window_, maximized, fullscreen);
+    if ((state & GDK_WINDOW_STATE_MAXIMIZED) != 0) when_mapped(window_, &gtk_window_maximize);
+    if ((state & GDK_WINDOW_STATE_FULLSCREEN) != 0) when_mapped(window_, &gtk_window_fullscreen);
   });
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/durable_file.h"
 #include "platform/gtk/web_window.h"
+#include "platform/gtk/when_mapped.h"
 #include "platform/regular_file.h"
 #include "platform/window_state/window_state_keeper.h"
 #include "platform/window_state/window_state_table.h"
@@ -79,12 +80,12 @@ class GtkGeometryWindow final : public GeometryWindow {
     return {};
   }
   Result<void> maximize() override {
-    when_mapped(&gtk_window_maximize);
+    when_mapped(window_, &gtk_window_maximize);
     return {};
   }
   Result<void> set_fullscreen(bool fullscreen) override {
     if (fullscreen) {
-      when_mapped(&gtk_window_fullscreen);
+      when_mapped(window_, &gtk_window_fullscreen);
     } else {
       gtk_window_unfullscreen(window_);
     }
@@ -114,30 +115,8 @@ class GtkGeometryWindow final : public GeometryWindow {
     return rects;
   }
 
-  // A window manager may keep no other size and place for a window it maps maximized or full
-  // screen (icewm), so that leaving the state keeps the screen's: the window is given the state
-  // once it is on the screen at its own size and place.
-  void when_mapped(void (*change)(GtkWindow*)) {
-    if (gtk_widget_get_mapped(GTK_WIDGET(window_))) {
-      change(window_);
-      return;
-    }
-    on_map_.push_back(change);
-    if (map_handler_ == 0) {
-      map_handler_ = g_signal_connect(window_, "map-event", G_CALLBACK(&on_map), this);
-    }
-  }
-  static gboolean on_map(GtkWidget*, GdkEvent*, gpointer data) {
-    auto* self = static_cast<GtkGeometryWindow*>(data);
-    g_signal_handler_disconnect(self->window_, std::exchange(self->map_handler_, 0));
-    for (auto change : std::exchange(self->on_map_, {})) change(self->window_);
-    return FALSE;
-  }
-
   std::string label_;
   GtkWindow* window_;
-  std::vector<void (*)(GtkWindow*)> on_map_;
-  gulong map_handler_ = 0;
 };
 
 // A record takes about 200 bytes: room for thousands of windows, and a wrong file is refused.
