@@ -246,8 +246,10 @@ class DesktopSession:
 
     def _start(self):
         read_fd, write_fd = os.pipe()
+        # No reset when the last client leaves: a server resetting between two runs of the
+        # program refuses the second one's connection ("cannot open the X11 display").
         xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-screen", "0",
+            ["Xvfb", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset", "-screen", "0",
              "1600x1000x24"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write_fd)
